@@ -1,0 +1,11 @@
+export type Tone = "neutral" | "accent" | "info" | "warn" | "danger" | "hand";
+
+/** A tone's text colour on its own soft tint. */
+export const TINT: Record<Tone, string> = {
+  neutral: "bg-sunken text-muted",
+  accent: "bg-accent-soft text-accent",
+  info: "bg-info-soft text-info",
+  warn: "bg-warn-soft text-warn",
+  danger: "bg-danger-soft text-danger",
+  hand: "bg-hand-soft text-hand",
+};
