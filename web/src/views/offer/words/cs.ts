@@ -1,0 +1,58 @@
+import type { WordPack } from "./pack";
+
+export const cs: WordPack = {
+  nights: { one: "{n} noc", few: "{n} noci", other: "{n} nocí" },
+  persons: { one: "{n} osoba", few: "{n} osoby", other: "{n} osob" },
+  roomsN: { one: "{n} pokoj", few: "{n} pokoje", other: "{n} pokojů" },
+  rooms: {
+    single: {
+      one: "jednolůžkový pokoj",
+      few: "jednolůžkové pokoje",
+      other: "jednolůžkových pokojů",
+    },
+    double: { one: "dvoulůžkový pokoj", few: "dvoulůžkové pokoje", other: "dvoulůžkových pokojů" },
+    twin: {
+      one: "pokoj s oddělenými lůžky",
+      few: "pokoje s oddělenými lůžky",
+      other: "pokojů s oddělenými lůžky",
+    },
+    triple: { one: "třílůžkový pokoj", few: "třílůžkové pokoje", other: "třílůžkových pokojů" },
+    quadruple: {
+      one: "čtyřlůžkový pokoj",
+      few: "čtyřlůžkové pokoje",
+      other: "čtyřlůžkových pokojů",
+    },
+    family: { one: "rodinný pokoj", few: "rodinné pokoje", other: "rodinných pokojů" },
+    suite: { one: "apartmá", few: "apartmá", other: "apartmá" },
+    studio: { one: "studio", few: "studia", other: "studií" },
+    apartment: { one: "apartmán", few: "apartmány", other: "apartmánů" },
+    dorm: {
+      one: "lůžko ve společném pokoji",
+      few: "lůžka ve společném pokoji",
+      other: "lůžek ve společném pokoji",
+    },
+    bungalow: { one: "bungalov", few: "bungalovy", other: "bungalovů" },
+    chalet: { one: "chata", few: "chaty", other: "chat" },
+    holiday_home: { one: "prázdninový dům", few: "prázdninové domy", other: "prázdninových domů" },
+    villa: { one: "vila", few: "vily", other: "vil" },
+    mobile_home: { one: "mobilní dům", few: "mobilní domy", other: "mobilních domů" },
+    tent: { one: "stan", few: "stany", other: "stanů" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} za noc",
+  perNight: "{price} za noc",
+  range: "{lo} až {hi}",
+  subtotal: "celkem {price}",
+  discount: "Sleva {pct}: −{price}",
+  tightAll: "O Váš termín je velký zájem – dejte nám prosím brzy vědět.",
+  tightSome: "Na {nights} Vašeho pobytu je kapacita velmi omezená – dejte nám prosím brzy vědět.",
+  beds: {
+    single: "jedno lůžko",
+    double: "manželská postel",
+    twin: "dvě oddělená lůžka",
+    double_single: "manželská postel a jedno lůžko",
+    three_singles: "tři oddělená lůžka",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, dle přání)",
+};

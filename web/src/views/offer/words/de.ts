@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const de: WordPack = {
+  nights: { one: "{n} Nacht", other: "{n} Nächte" },
+  persons: { one: "{n} Person", other: "{n} Personen" },
+  roomsN: { one: "{n} Zimmer", other: "{n} Zimmer" },
+  rooms: {
+    single: { one: "Einzelzimmer", other: "Einzelzimmer" },
+    double: { one: "Doppelzimmer", other: "Doppelzimmer" },
+    twin: { one: "Zweibettzimmer", other: "Zweibettzimmer" },
+    triple: { one: "Dreibettzimmer", other: "Dreibettzimmer" },
+    quadruple: { one: "Vierbettzimmer", other: "Vierbettzimmer" },
+    family: { one: "Familienzimmer", other: "Familienzimmer" },
+    suite: { one: "Suite", other: "Suiten" },
+    studio: { one: "Studio", other: "Studios" },
+    apartment: { one: "Apartment", other: "Apartments" },
+    dorm: { one: "Bett im Schlafsaal", other: "Betten im Schlafsaal" },
+    bungalow: { one: "Bungalow", other: "Bungalows" },
+    chalet: { one: "Chalet", other: "Chalets" },
+    holiday_home: { one: "Ferienhaus", other: "Ferienhäuser" },
+    villa: { one: "Villa", other: "Villen" },
+    mobile_home: { one: "Mobilheim", other: "Mobilheime" },
+    tent: { one: "Zelt", other: "Zelte" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} für die Nacht",
+  perNight: "{price} pro Nacht",
+  range: "{lo} bis {hi}",
+  subtotal: "zusammen {price}",
+  discount: "Nachlass {pct}: −{price}",
+  tightAll: "Zu Ihrem Termin sind wir schon sehr gut gebucht – bitte geben Sie uns bald Bescheid.",
+  tightSome:
+    "Für {nights} Ihres Aufenthalts sind wir schon sehr gut gebucht – bitte geben Sie uns bald Bescheid.",
+  beds: {
+    single: "Einzelbett",
+    double: "Doppelbett",
+    twin: "zwei Einzelbetten",
+    double_single: "Doppelbett und Einzelbett",
+    three_singles: "drei Einzelbetten",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, nach Wunsch)",
+};

@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const es: WordPack = {
+  nights: { one: "{n} noche", other: "{n} noches" },
+  persons: { one: "{n} persona", other: "{n} personas" },
+  roomsN: { one: "{n} habitación", other: "{n} habitaciones" },
+  rooms: {
+    single: { one: "habitación individual", other: "habitaciones individuales" },
+    double: { one: "habitación doble", other: "habitaciones dobles" },
+    twin: { one: "habitación con dos camas", other: "habitaciones con dos camas" },
+    triple: { one: "habitación triple", other: "habitaciones triples" },
+    quadruple: { one: "habitación cuádruple", other: "habitaciones cuádruples" },
+    family: { one: "habitación familiar", other: "habitaciones familiares" },
+    suite: { one: "suite", other: "suites" },
+    studio: { one: "estudio", other: "estudios" },
+    apartment: { one: "apartamento", other: "apartamentos" },
+    dorm: { one: "cama en dormitorio compartido", other: "camas en dormitorio compartido" },
+    bungalow: { one: "bungaló", other: "bungalós" },
+    chalet: { one: "chalé", other: "chalés" },
+    holiday_home: { one: "casa de vacaciones", other: "casas de vacaciones" },
+    villa: { one: "villa", other: "villas" },
+    mobile_home: { one: "casa móvil", other: "casas móviles" },
+    tent: { one: "tienda de campaña", other: "tiendas de campaña" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} por la noche",
+  perNight: "{price} por noche",
+  range: "de {lo} a {hi}",
+  subtotal: "en total {price}",
+  discount: "Descuento del {pct}: −{price}",
+  tightAll: "Sus fechas están muy solicitadas; le rogamos que nos responda pronto.",
+  tightSome:
+    "Para {nights} de su estancia la disponibilidad es muy limitada; le rogamos que nos responda pronto.",
+  beds: {
+    single: "cama individual",
+    double: "cama de matrimonio",
+    twin: "dos camas individuales",
+    double_single: "cama de matrimonio y cama individual",
+    three_singles: "tres camas individuales",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, a elegir)",
+};

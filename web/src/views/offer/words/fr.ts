@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const fr: WordPack = {
+  nights: { one: "{n} nuit", other: "{n} nuits" },
+  persons: { one: "{n} personne", other: "{n} personnes" },
+  roomsN: { one: "{n} chambre", other: "{n} chambres" },
+  rooms: {
+    single: { one: "chambre simple", other: "chambres simples" },
+    double: { one: "chambre double", other: "chambres doubles" },
+    twin: { one: "chambre à lits jumeaux", other: "chambres à lits jumeaux" },
+    triple: { one: "chambre triple", other: "chambres triples" },
+    quadruple: { one: "chambre quadruple", other: "chambres quadruples" },
+    family: { one: "chambre familiale", other: "chambres familiales" },
+    suite: { one: "suite", other: "suites" },
+    studio: { one: "studio", other: "studios" },
+    apartment: { one: "appartement", other: "appartements" },
+    dorm: { one: "lit en dortoir", other: "lits en dortoir" },
+    bungalow: { one: "bungalow", other: "bungalows" },
+    chalet: { one: "chalet", other: "chalets" },
+    holiday_home: { one: "maison de vacances", other: "maisons de vacances" },
+    villa: { one: "villa", other: "villas" },
+    mobile_home: { one: "mobil-home", other: "mobil-homes" },
+    tent: { one: "tente", other: "tentes" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} pour la nuit",
+  perNight: "{price} par nuit",
+  range: "de {lo} à {hi}",
+  subtotal: "soit {price}",
+  discount: "Remise de {pct}\u00a0: −{price}",
+  tightAll: "Vos dates sont très demandées\u00a0: merci de nous répondre rapidement.",
+  tightSome:
+    "Les disponibilités sont très limitées pour {nights} de votre séjour\u00a0: merci de nous répondre rapidement.",
+  beds: {
+    single: "lit simple",
+    double: "lit double",
+    twin: "deux lits simples",
+    double_single: "lit double et lit simple",
+    three_singles: "trois lits simples",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, au choix)",
+};

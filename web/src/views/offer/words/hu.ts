@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const hu: WordPack = {
+  nights: { other: "{n} éjszaka" },
+  persons: { other: "{n} fő" },
+  roomsN: { other: "{n} szoba" },
+  rooms: {
+    single: { other: "egyágyas szoba" },
+    double: { other: "kétágyas szoba" },
+    twin: { other: "különágyas szoba" },
+    triple: { other: "háromágyas szoba" },
+    quadruple: { other: "négyágyas szoba" },
+    family: { other: "családi szoba" },
+    suite: { other: "lakosztály" },
+    studio: { other: "stúdió" },
+    apartment: { other: "apartman" },
+    dorm: { other: "hálótermi ágy" },
+    bungalow: { other: "bungaló" },
+    chalet: { other: "faház" },
+    holiday_home: { other: "nyaraló" },
+    villa: { other: "villa" },
+    mobile_home: { other: "mobilház" },
+    tent: { other: "sátor" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} egy éjszakára",
+  perNight: "éjszakánként {price}",
+  range: "{lo} – {hi}",
+  subtotal: "összesen {price}",
+  discount: "{pct} kedvezmény: −{price}",
+  tightAll: "A választott időpont nagyon keresett, ezért kérjük, mielőbb jelezzen vissza.",
+  tightSome:
+    "A választott időszakból {nights} nagyon keresett, ezért kérjük, mielőbb jelezzen vissza.",
+  beds: {
+    single: "egyszemélyes ágy",
+    double: "franciaágy",
+    twin: "két egyszemélyes ágy",
+    double_single: "franciaágy és egyszemélyes ágy",
+    three_singles: "három egyszemélyes ágy",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, kérés szerint)",
+};

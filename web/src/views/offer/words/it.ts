@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const it: WordPack = {
+  nights: { one: "{n} notte", other: "{n} notti" },
+  persons: { one: "{n} persona", other: "{n} persone" },
+  roomsN: { one: "{n} camera", other: "{n} camere" },
+  rooms: {
+    single: { one: "camera singola", other: "camere singole" },
+    double: { one: "camera doppia", other: "camere doppie" },
+    twin: { one: "camera a due letti", other: "camere a due letti" },
+    triple: { one: "camera tripla", other: "camere triple" },
+    quadruple: { one: "camera quadrupla", other: "camere quadruple" },
+    family: { one: "camera familiare", other: "camere familiari" },
+    suite: { one: "suite", other: "suite" },
+    studio: { one: "monolocale", other: "monolocali" },
+    apartment: { one: "appartamento", other: "appartamenti" },
+    dorm: { one: "posto letto in dormitorio", other: "posti letto in dormitorio" },
+    bungalow: { one: "bungalow", other: "bungalow" },
+    chalet: { one: "chalet", other: "chalet" },
+    holiday_home: { one: "casa vacanze", other: "case vacanze" },
+    villa: { one: "villa", other: "ville" },
+    mobile_home: { one: "casa mobile", other: "case mobili" },
+    tent: { one: "tenda", other: "tende" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} per la notte",
+  perNight: "{price} a notte",
+  range: "da {lo} a {hi}",
+  subtotal: "in tutto {price}",
+  discount: "Sconto del {pct}: −{price}",
+  tightAll: "Le Sue date sono molto richieste: La preghiamo di risponderci presto.",
+  tightSome:
+    "Per {nights} del Suo soggiorno la disponibilità è molto limitata: La preghiamo di risponderci presto.",
+  beds: {
+    single: "letto singolo",
+    double: "letto matrimoniale",
+    twin: "due letti singoli",
+    double_single: "letto matrimoniale e letto singolo",
+    three_singles: "tre letti singoli",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, a scelta)",
+};

@@ -1,0 +1,43 @@
+import type { WordPack } from "./pack";
+
+export const pt: WordPack = {
+  nights: { one: "{n} noite", other: "{n} noites" },
+  persons: { one: "{n} pessoa", other: "{n} pessoas" },
+  roomsN: { one: "{n} quarto", other: "{n} quartos" },
+  rooms: {
+    single: { one: "quarto individual", other: "quartos individuais" },
+    double: { one: "quarto duplo", other: "quartos duplos" },
+    twin: { one: "quarto com duas camas", other: "quartos com duas camas" },
+    triple: { one: "quarto triplo", other: "quartos triplos" },
+    quadruple: { one: "quarto quádruplo", other: "quartos quádruplos" },
+    family: { one: "quarto familiar", other: "quartos familiares" },
+    suite: { one: "suíte", other: "suítes" },
+    studio: { one: "estúdio", other: "estúdios" },
+    apartment: { one: "apartamento", other: "apartamentos" },
+    dorm: { one: "cama em dormitório", other: "camas em dormitório" },
+    bungalow: { one: "bangalô", other: "bangalôs" },
+    chalet: { one: "chalé", other: "chalés" },
+    holiday_home: { one: "casa de férias", other: "casas de férias" },
+    villa: { one: "villa", other: "villas" },
+    mobile_home: { one: "casa móvel", other: "casas móveis" },
+    tent: { one: "tenda", other: "tendas" },
+  },
+  roomCount: "{n} {room}",
+  onePrice: "{price} pela noite",
+  perNight: "{price} por noite",
+  range: "de {lo} a {hi}",
+  subtotal: "no total {price}",
+  discount: "Desconto de {pct}: −{price}",
+  tightAll: "As suas datas têm muita procura; agradecemos uma resposta em breve.",
+  tightSome:
+    "Para {nights} da sua estadia a disponibilidade é muito limitada; agradecemos uma resposta em breve.",
+  beds: {
+    single: "cama individual",
+    double: "cama de casal",
+    twin: "duas camas individuais",
+    double_single: "cama de casal e cama individual",
+    three_singles: "três camas individuais",
+  },
+  bedsFixed: "{room} ({beds})",
+  bedsChoice: "{room} ({beds}, à escolha)",
+};
