@@ -21,17 +21,10 @@ const RULE_DEFAULTS = {
 };
 
 /**
- * Breaks the connection after the head of an answer. A browser silently repeats a request whose
+ * Breaks the connection within the status line. A browser silently repeats a request whose
  * connection broke before the first byte, which would hide the fault.
  */
-function cutOff(response, { status, headers, body }, sent) {
-  response.writeHead(status, { ...headers, "content-length": Math.max(body.length, 1) });
-  response.flushHeaders();
-  response.write(body.subarray(0, sent));
-  response.socket?.end();
-}
-
-const NO_ANSWER = { status: 200, headers: {}, body: Buffer.alloc(0) };
+const breakOff = (response) => response.socket?.end("HTT");
 
 function* endlessly(body) {
   yield body;
@@ -42,14 +35,14 @@ function* endlessly(body) {
 /** What each effect does. `serve` carries the request out and gives the sound answer. */
 const EFFECTS = {
   answer: ({ rule, response }) => send(response, reply(rule.status, "text/html", rule.body)),
-  drop: ({ response }) => cutOff(response, NO_ANSWER, 0),
+  drop: ({ response }) => breakOff(response),
   hang: async ({ response, lifted }) => {
     await lifted;
-    cutOff(response, NO_ANSWER, 0);
+    breakOff(response);
   },
   lose: async ({ response, serve }) => {
     await serve();
-    cutOff(response, NO_ANSWER, 0);
+    breakOff(response);
   },
   hold: async ({ response, serve, lifted }) => {
     const answer = await serve();
@@ -62,8 +55,9 @@ const EFFECTS = {
     send(response, answer);
   },
   truncate: async ({ response, serve }) => {
-    const answer = await serve();
-    cutOff(response, answer, answer.body.length >> 1);
+    const { status, headers, body } = await serve();
+    response.writeHead(status, { ...headers, "content-length": body.length });
+    response.write(body.subarray(0, body.length >> 1), () => response.socket?.end());
   },
   flip: async ({ response, serve }) => {
     const answer = await serve();
