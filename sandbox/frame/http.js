@@ -1,4 +1,4 @@
-// Requests and replies as plain values, so that services are functions and faults can alter replies.
+// Requests and replies as plain values, so that a fault can alter a reply before it is sent.
 
 import { buffer } from "node:stream/consumers";
 

@@ -61,7 +61,9 @@ const categoryRows = (account, category, nights) => markup`
     ${nights.map((night) => markup`<td class="dp_avail">${category.free(night)} frei</td>`)}
   </tr>
   ${category.rates.map((rate) => rateRow(account, rate, nights))}
-  <tr><td class="rates_stick_1" colspan="2"></td>${nights.map(() => markup`<td class="cal_n">`)}</tr>`;
+  <tr>
+    <td class="rates_stick_1" colspan="2"></td>${nights.map(() => markup`<td class="cal_n"></td>`)}
+  </tr>`;
 
 export function pricePage(account, start) {
   const nights = nightsFrom(start, account.daysPerPage);
@@ -70,7 +72,9 @@ export function pricePage(account, start) {
     account,
     "Tagespreise",
     markup`
-<table class="legend"><tr><td class="cal_n">Wochentag</td><td class="cal_we">Wochenende</td></tr></table>
+<table class="legend">
+  <tr><td class="cal_n">Wochentag</td><td class="cal_we">Wochenende</td></tr>
+</table>
 <form id="form" method="post" action="${path}">
   ${formState(account, path)}
   ${hidden("dayratesform", 1)}

@@ -1,7 +1,7 @@
 import { nightsFrom, seededNight } from "../frame/nights.js";
 import { dayKey, fieldName, parseAmount } from "./notation.js";
 
-/** Whether a switch is on for a cell: it is `true`, or an object whose keys all describe the cell. */
+/** Whether a switch is on for a cell: it is `true`, or an object that describes the cell. */
 function strikes(choice, cell, today) {
   if (!choice) return false;
   const { category = cell.category, occupancy = cell.occupancy, night = cell.night } = choice;

@@ -1,5 +1,5 @@
 // The pages that tell an account's objects, room groups and rooms. Their tables span rows and
-// columns and stand among look-alikes, so a reader that counts cells or takes the first table fails.
+// columns and stand among look-alikes, so counting cells or taking the first table goes wrong.
 
 import { markup } from "../frame/html.js";
 import { hidden, signedInPage } from "./layout.js";
@@ -62,7 +62,8 @@ function roomRows({ name: group, rooms }, groupIndex) {
     return markup`
   <tr>
     ${first && markup`<td rowspan="${rooms.length}">${group}</td>`}
-    <td>${100 * (groupIndex + 1) + index + 1}</td><td>${standBy}</td><td>${code}</td><td>${name}</td>
+    <td>${100 * (groupIndex + 1) + index + 1}</td><td>${standBy}</td>
+    <td>${code}</td><td>${name}</td>
   </tr>`;
   });
 }
