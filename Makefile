@@ -1,0 +1,49 @@
+PREFIX ?= $(HOME)/.local
+JOBS ?= $(shell nproc)
+
+# scripts/install-packages puts a newer Node.js here when the system's is too old.
+export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
+
+.NOTPARALLEL:
+.PHONY: build run install demo test lint format sanitize fuzz bench packages
+
+build: packages
+	scripts/build release belvora
+
+run: build
+	build/release/belvora
+
+install: build
+	cmake --install build/release --prefix "$(PREFIX)"
+
+demo: build
+	node scripts/demo.js
+
+test: packages
+	scripts/build release
+	ctest --preset release -j $(JOBS)
+
+lint: packages
+	scripts/format --check
+	scripts/check-layers
+	cmake --preset release >/dev/null
+	scripts/tidy build/release src
+
+format: packages
+	scripts/format
+
+sanitize: packages
+	scripts/build asan
+	ctest --preset asan -j $(JOBS)
+	scripts/build tsan
+	ctest --preset tsan -j $(JOBS)
+
+fuzz: packages
+	scripts/fuzz
+
+bench: packages
+	scripts/build release
+	for benchmark in build/release/bin/bench_*; do $$benchmark || exit; done
+
+packages:
+	@scripts/install-packages

@@ -1,0 +1,38 @@
+# Every outside library, as a target `dep::<name>`. scripts/packages.txt names their packages.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.81 REQUIRED CONFIG)
+
+function(bv_dependency name)
+  cmake_parse_arguments(ARG "" "" "PKG;LINK;DEFINE" ${ARGN})
+  add_library(dep::${name} INTERFACE IMPORTED GLOBAL)
+  if(ARG_PKG)
+    pkg_check_modules(pkg_${name} REQUIRED QUIET IMPORTED_TARGET GLOBAL ${ARG_PKG})
+    list(APPEND ARG_LINK PkgConfig::pkg_${name})
+  endif()
+  target_link_libraries(dep::${name} INTERFACE ${ARG_LINK})
+  target_compile_definitions(dep::${name} INTERFACE ${ARG_DEFINE})
+endfunction()
+
+bv_dependency(asio LINK Boost::headers Threads::Threads
+              DEFINE BOOST_ASIO_SEPARATE_COMPILATION BOOST_ASIO_NO_DEPRECATED)
+bv_dependency(curl PKG libcurl)
+bv_dependency(dbusmenu PKG dbusmenu-glib-0.4)
+bv_dependency(fmt PKG fmt)
+bv_dependency(gtk PKG gtk+-3.0 webkit2gtk-4.1)
+bv_dependency(nlohmann PKG nlohmann_json)
+bv_dependency(openssl PKG openssl)
+bv_dependency(re2 PKG re2)
+bv_dependency(sodium PKG libsodium)
+bv_dependency(spdlog PKG spdlog)
+bv_dependency(sqlite PKG sqlite3)
+# Header only: the shared library writes 0.35 as 0.34999999999999998.
+bv_dependency(toml DEFINE TOML_HEADER_ONLY=1 TOML_FLOAT_CHARCONV=1)
+bv_dependency(utf8proc PKG libutf8proc)
+bv_dependency(zlib PKG zlib)
+
+if(BV_TESTS)
+  find_package(GTest REQUIRED CONFIG)
+  find_package(benchmark REQUIRED CONFIG)
+  include(GoogleTest)
+endif()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+
+#include "signals/busy_flag.h"
+#include "signals/revision.h"
+#include "signals/stop_counter.h"
+
+namespace belvora::signals {
+
+/// What runs, routes and the shell tell each other. Start-up builds one.
+struct Signals {
+  /// Bumped after every pricing pass, collection, override, settings change and change of status.
+  Revision change_revision;
+  /// Bumped each time settings are put into effect.
+  Revision settings_changed;
+
+  BusyFlag collection_running;
+  /// Held by a transfer or a link check.
+  BusyFlag transfer_busy;
+  /// A transfer is to follow the collection under way.
+  std::atomic<bool> transfer_wanted = false;
+  StopCounter stop;
+};
+
+}  // namespace belvora::signals
