@@ -69,9 +69,10 @@ std::optional<Date> last_sunday(int year, int month);
 }  // namespace belvora
 
 template <>
-struct fmt::formatter<belvora::Date> : fmt::formatter<fmt::string_view> {
+struct fmt::formatter<belvora::Date> {
+  constexpr auto parse(format_parse_context& context) { return context.begin(); }
   auto format(belvora::Date date, auto& context) const {
-    return formatter<fmt::string_view>::format(date.text(), context);
+    return fmt::format_to(context.out(), "{}", date.text());
   }
 };
 
