@@ -21,16 +21,21 @@ demo: build
 
 test: packages
 	scripts/build release
+	scripts/npm test
 	ctest --preset release -j $(JOBS)
 
 lint: packages
 	scripts/format --check
 	scripts/check-layers
+	scripts/npm run lint
+	scripts/npm exec -- prettier --check ../sandbox
 	cmake --preset release >/dev/null
 	scripts/tidy build/release src
 
 format: packages
 	scripts/format
+	scripts/npm run format
+	scripts/npm exec -- prettier --write --log-level warn ../sandbox
 
 sanitize: packages
 	scripts/build asan

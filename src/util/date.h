@@ -72,7 +72,9 @@ template <>
 struct fmt::formatter<belvora::Date> {
   constexpr auto parse(format_parse_context& context) { return context.begin(); }
   auto format(belvora::Date date, auto& context) const {
-    return fmt::format_to(context.out(), "{}", date.text());
+    auto out = context.out();
+    for (const char c : date.text()) *out++ = c;
+    return out;
   }
 };
 
