@@ -119,7 +119,8 @@ export interface CompetitorQuery {
   class: PricedClass;
   /** "city", or "a" and an area id. */
   scope: string;
-  property: string;
+  /** The first house when none is named. */
+  property?: string;
 }
 
 export function useCompetitors(query: CompetitorQuery) {

@@ -9,3 +9,10 @@ export const TINT: Record<Tone, string> = {
   danger: "bg-danger-soft text-danger",
   hand: "bg-hand-soft text-hand",
 };
+
+/** The traffic light, as a text colour for shapes that are filled with `currentColor`. */
+export const SIGNAL = {
+  green: "text-signal-green",
+  amber: "text-signal-amber",
+  red: "text-signal-red",
+};
