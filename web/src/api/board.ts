@@ -1,5 +1,6 @@
 import type { Night } from "@/lib/dates";
 import { getJson, postJson } from "./http";
+import type { BedLayout, UnitKind } from "./settings";
 
 // Money is in cents, instants are UTC texts.
 
@@ -102,13 +103,13 @@ export interface RoomInfo {
   class: string;
   guests: number;
   count: number;
-  beds: string[];
+  beds: BedLayout[];
   beds_de: string | null;
 }
 
 export interface BoardUnit {
   id: string;
-  kind: string;
+  kind: UnitKind;
   name: string;
   guests: number;
   count: number;
@@ -119,7 +120,7 @@ export interface BoardUnit {
   ceiling: number;
   variable_cost: number;
   pms_category: string;
-  beds: string[];
+  beds: BedLayout[];
   /** How the price derives from the base class, in words. */
   rule: string;
   kind_label: string;

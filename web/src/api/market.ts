@@ -130,3 +130,8 @@ export function useCompetitors(query: CompetitorQuery) {
     placeholderData: keepPreviousData,
   });
 }
+
+/** The sign that stands next to an amount in the town's currency. */
+export function useCurrencySign(): string {
+  return useMarket().data?.currency === "CHF" ? "CHF" : "€";
+}

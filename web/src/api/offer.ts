@@ -29,6 +29,6 @@ export const offerPrefsQuery = queryOptions({
   queryFn: () => getJson<StoredPrefs>("/api/offer/prefs"),
 });
 
-/** The request outlives the page, so it can be sent while the page is left. */
-export const saveOfferPrefs = (prefs: StoredPrefs) =>
-  postJson("/api/offer/prefs", prefs, { keepalive: true });
+/** With `keepalive` the request outlives the page. */
+export const saveOfferPrefs = (prefs: StoredPrefs, keepalive: boolean) =>
+  postJson("/api/offer/prefs", prefs, { keepalive });

@@ -1,9 +1,10 @@
 import type { Night } from "@/lib/dates";
 import { queryOptions } from "@tanstack/react-query";
+import type { PricedClass } from "./board";
 import { deleteJson, getJson, postJson } from "./http";
 import { DATA, queryClient, SETTINGS } from "./queryClient";
+import type { SettingsSync } from "./status";
 
-export type PricedClass = "single" | "double" | "triple";
 export type BedLayout = "single" | "double" | "twin" | "double_single" | "three_singles";
 export type UnitKind =
   | PricedClass
@@ -139,20 +140,6 @@ export interface PmsConfig {
   dry_run: boolean;
 }
 
-/** How this computer's settings stand with those of the client's other computers. */
-export interface SettingsSync {
-  state: "newer" | "offline" | "local" | "sending" | "synced";
-  message: string;
-  seq: number;
-  editable: boolean;
-  rev: number | null;
-  saved_at: string | null;
-  saved_by: string | null;
-  pending_since: string | null;
-  /** When this computer's former settings were set aside, while they are on offer. */
-  legacy: string | null;
-}
-
 export interface Config {
   hotels: HotelConfig[];
   market: MarketConfig;
@@ -179,21 +166,6 @@ export async function saveConfig(config: Config): Promise<Config> {
 }
 
 export const decideLegacySettings = (take: boolean) => postJson("/api/settings/legacy", { take });
-
-/** A house that the collections have seen on the booking platform. */
-export interface MarketHouse {
-  key: string;
-  name: string;
-  area: number | null;
-  area_name: string | null;
-  stars: number | null;
-  is_subject: boolean;
-}
-
-export const marketHousesQuery = queryOptions({
-  queryKey: [DATA, "market-houses"],
-  queryFn: () => getJson<MarketHouse[]>("/api/hotels"),
-});
 
 /** What the market asks for a kind of unit, against the house's price of its base class. */
 export interface UnitHint {

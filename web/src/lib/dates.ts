@@ -38,3 +38,29 @@ export const weekdayName = nightFormat({ weekday: "short" });
 export const monthName = nightFormat({ month: "long", year: "numeric" });
 /** "Jul" */
 export const shortMonthName = nightFormat({ month: "short" });
+
+/** The date that this computer's calendar shows at the instant `now`. */
+export function localToday(now: number): Night {
+  return new Date(now - new Date(now).getTimezoneOffset() * 60_000).toISOString().slice(0, 10);
+}
+
+export interface NightSpan {
+  from: Night;
+  to: Night;
+}
+
+/** Ascending nights as runs without a gap. */
+export function spansOf(nights: readonly Night[]): NightSpan[] {
+  const spans: NightSpan[] = [];
+  for (const night of nights) {
+    const last = spans.at(-1);
+    if (last && daysBetween(last.to, night) === 1) last.to = night;
+    else spans.push({ from: night, to: night });
+  }
+  return spans;
+}
+
+/** "Fr., 03.07. bis So., 05.07.", or the one night. */
+export function spanText({ from, to }: NightSpan, format = shortDate): string {
+  return from === to ? format(from) : `${format(from)} bis ${format(to)}`;
+}

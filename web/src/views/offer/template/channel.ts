@@ -1,5 +1,9 @@
-export const CHANNELS = { whatsapp: "WhatsApp", email: "E-Mail", sms: "SMS" } as const;
-export type Channel = keyof typeof CHANNELS;
+export const CHANNELS = [
+  { value: "whatsapp", label: "WhatsApp" },
+  { value: "email", label: "E-Mail" },
+  { value: "sms", label: "SMS" },
+] as const;
+export type Channel = (typeof CHANNELS)[number]["value"];
 
 type Replacement = readonly [pattern: RegExp, replacement: string];
 

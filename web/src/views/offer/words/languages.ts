@@ -58,6 +58,10 @@ export function localeFor(code: string): string {
   return "en-GB";
 }
 
-export function languageName(code: string): string {
-  return LANGUAGES.find((language) => language.code === code)?.name ?? code;
+/** The languages of some templates, each once, as the options of a select. */
+export function languageOptions(templates: readonly { lang: string }[]) {
+  return [...new Set(templates.map(({ lang }) => lang))].map((code) => ({
+    value: code,
+    label: LANGUAGES.find((language) => language.code === code)?.name ?? code,
+  }));
 }
