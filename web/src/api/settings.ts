@@ -169,7 +169,7 @@ export const decideLegacySettings = (take: boolean) => postJson("/api/settings/l
 
 /** What the market asks for a kind of unit, against the house's price of its base class. */
 export interface UnitHint {
-  base_now: number | null;
+  base_median: number | null;
   market_median: number | null;
   offers: number;
   percent: number | null;
@@ -212,6 +212,7 @@ export interface Link {
   ok: boolean;
   message: string;
   object: string | null;
+  account: string | null;
   object_name: string | null;
   choices: [id: string, name: string][];
   rooms: RoomLink[];

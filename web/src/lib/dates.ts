@@ -32,6 +32,8 @@ function nightFormat(options: Intl.DateTimeFormatOptions): (night: Night) => str
 export const longDate = nightFormat({ dateStyle: "full" });
 /** "Fr., 03.07." */
 export const shortDate = nightFormat({ weekday: "short", day: "2-digit", month: "2-digit" });
+/** "03.07.2026" */
+export const numericDate = nightFormat({ dateStyle: "medium" });
 /** "Fr" */
 export const weekdayName = nightFormat({ weekday: "short" });
 /** "Juli 2026" */

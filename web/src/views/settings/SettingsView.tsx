@@ -1,0 +1,39 @@
+import { useSettingsSync } from "@/api/live";
+import { configQuery, type Config } from "@/api/settings";
+import { Loaded } from "@/components/States";
+import { Tabs } from "@/components/Tabs";
+import { useStore } from "@/lib/store";
+import { navigate, place } from "@/shell/navigation";
+import { useIsMutating, useQuery } from "@tanstack/react-query";
+import { draftStore, editorOf } from "./draft";
+import { SaveBar, SAVING } from "./SaveBar";
+import { SECTIONS } from "./sections";
+import { SharedNotices } from "./SharedNotices";
+
+export function SettingsView() {
+  // This computer's own settings also change in the tray, which no long poll reports.
+  const config = useQuery({ ...configQuery, refetchOnMount: "always", refetchOnWindowFocus: "always" });
+  return <Loaded query={config}>{(saved) => <SettingsForm saved={saved} />}</Loaded>;
+}
+
+function SettingsForm({ saved }: { saved: Config }) {
+  const editor = editorOf(saved, useStore(draftStore));
+  const shown = useStore(place).section ?? "market";
+  const sync = useSettingsSync() ?? saved.shared;
+  const saving = useIsMutating(SAVING) > 0;
+  const tabs = SECTIONS.map(({ value, label, isFaulty }) => ({ value, label, faulty: isFaulty?.(editor.config) }));
+
+  return (
+    <div className="@container mx-auto flex w-full max-w-4xl flex-col gap-5">
+      <SharedNotices sync={sync} />
+      {/* What was typed during a save would be replaced by its answer. */}
+      <div inert={saving}>
+        <Tabs label="Bereiche der Einstellungen" value={shown} tabs={tabs} onChange={(section) => navigate("settings", section)}>
+          {SECTIONS.map(({ value, Panel }) => value === shown && <Panel key={value} editor={editor} />)}
+        </Tabs>
+      </div>
+      {sync.editable && <p className="text-xs text-muted">{sync.message}</p>}
+      <SaveBar editor={editor} />
+    </div>
+  );
+}
