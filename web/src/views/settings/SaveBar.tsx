@@ -35,11 +35,24 @@ export function SaveBar({ editor: { base, config, dirty } }: { editor: Editor })
   }
 
   return (
-    <section aria-label="Ungespeicherte Änderungen" className="sticky bottom-3 z-10 flex flex-wrap items-center gap-2 rounded-xl border border-line-strong bg-raised px-3 py-2.5 shadow-float">
-      <Button variant="primary" busy={saving.isPending} onClick={save}>Speichern</Button>
-      <Button variant="ghost" onClick={() => draftStore.set(null)}>Verwerfen</Button>
+    <section
+      aria-label="Ungespeicherte Änderungen"
+      className="sticky bottom-3 z-10 flex flex-wrap items-center gap-2 rounded-xl border border-line-strong bg-raised px-3 py-2.5 shadow-float"
+    >
+      <Button variant="primary" busy={saving.isPending} onClick={save}>
+        Speichern
+      </Button>
+      <Button variant="ghost" onClick={() => draftStore.set(null)}>
+        Verwerfen
+      </Button>
       <p role="status" className="ml-1 text-[0.8125rem]">
-        {faulty ? <span className="text-danger">Bitte zuerst die markierten Angaben unter „{faulty.label}“ berichtigen.</span> : <span className="text-muted @max-md:sr-only">Noch nicht gespeichert</span>}
+        {faulty ? (
+          <span className="text-danger">
+            Bitte zuerst die markierten Angaben unter „{faulty.label}“ berichtigen.
+          </span>
+        ) : (
+          <span className="text-muted @max-md:sr-only">Noch nicht gespeichert</span>
+        )}
       </p>
     </section>
   );

@@ -12,7 +12,11 @@ import { SharedNotices } from "./SharedNotices";
 
 export function SettingsView() {
   // This computer's own settings also change in the tray, which no long poll reports.
-  const config = useQuery({ ...configQuery, refetchOnMount: "always", refetchOnWindowFocus: "always" });
+  const config = useQuery({
+    ...configQuery,
+    refetchOnMount: "always",
+    refetchOnWindowFocus: "always",
+  });
   return <Loaded query={config}>{(saved) => <SettingsForm saved={saved} />}</Loaded>;
 }
 
@@ -21,15 +25,26 @@ function SettingsForm({ saved }: { saved: Config }) {
   const shown = useStore(place).section ?? "market";
   const sync = useSettingsSync() ?? saved.shared;
   const saving = useIsMutating(SAVING) > 0;
-  const tabs = SECTIONS.map(({ value, label, isFaulty }) => ({ value, label, faulty: isFaulty?.(editor.config) }));
+  const tabs = SECTIONS.map(({ value, label, isFaulty }) => ({
+    value,
+    label,
+    faulty: isFaulty?.(editor.config),
+  }));
 
   return (
     <div className="@container mx-auto flex w-full max-w-4xl flex-col gap-5">
       <SharedNotices sync={sync} />
       {/* What was typed during a save would be replaced by its answer. */}
       <div inert={saving}>
-        <Tabs label="Bereiche der Einstellungen" value={shown} tabs={tabs} onChange={(section) => navigate("settings", section)}>
-          {SECTIONS.map(({ value, Panel }) => value === shown && <Panel key={value} editor={editor} />)}
+        <Tabs
+          label="Bereiche der Einstellungen"
+          value={shown}
+          tabs={tabs}
+          onChange={(section) => navigate("settings", section)}
+        >
+          {SECTIONS.map(
+            ({ value, Panel }) => value === shown && <Panel key={value} editor={editor} />,
+          )}
         </Tabs>
       </div>
       {sync.editable && <p className="text-xs text-muted">{sync.message}</p>}

@@ -13,15 +13,29 @@ import { useState } from "react";
 export function SharedNotices({ sync }: { sync: SettingsSync }) {
   return (
     <>
-      {!sync.editable && <Callout tone="warn" title="Die gemeinsamen Einstellungen sind gesperrt">{sync.message}</Callout>}
+      {!sync.editable && (
+        <Callout tone="warn" title="Die gemeinsamen Einstellungen sind gesperrt">
+          {sync.message}
+        </Callout>
+      )}
       {sync.legacy && <LegacyOffer setAside={sync.legacy} />}
     </>
   );
 }
 
 const DECISIONS = {
-  take: { title: "Frühere Einstellungen übernehmen?", confirm: "Übernehmen", consequence: "Sie ersetzen die jetzigen Einstellungen auf allen Ihren Computern.", done: "Für alle Computer übernommen" },
-  drop: { title: "Frühere Einstellungen verwerfen?", confirm: "Verwerfen", consequence: "Sie werden danach nicht mehr angeboten.", done: "Verworfen" },
+  take: {
+    title: "Frühere Einstellungen übernehmen?",
+    confirm: "Übernehmen",
+    consequence: "Sie ersetzen die jetzigen Einstellungen auf allen Ihren Computern.",
+    done: "Für alle Computer übernommen",
+  },
+  drop: {
+    title: "Frühere Einstellungen verwerfen?",
+    confirm: "Verwerfen",
+    consequence: "Sie werden danach nicht mehr angeboten.",
+    done: "Verworfen",
+  },
 };
 
 type Decision = keyof typeof DECISIONS;
@@ -40,15 +54,25 @@ function LegacyOffer({ setAside }: { setAside: string }) {
         title="Frühere Einstellungen dieses Computers"
         action={
           <div className="flex flex-wrap gap-2">
-            <Button size="sm" disabled={deciding.isPending} onClick={() => setAsked("take")}>Für alle Computer übernehmen</Button>
-            <Button size="sm" disabled={deciding.isPending} onClick={() => setAsked("drop")}>Nicht übernehmen</Button>
+            <Button size="sm" disabled={deciding.isPending} onClick={() => setAsked("take")}>
+              Für alle Computer übernehmen
+            </Button>
+            <Button size="sm" disabled={deciding.isPending} onClick={() => setAsked("drop")}>
+              Nicht übernehmen
+            </Button>
           </div>
         }
       >
-        Ihre Computer teilen sich jetzt die Einstellungen. Die eigenen dieses Computers wurden am {dateTime(setAside)} beiseitegelegt.
+        Ihre Computer teilen sich jetzt die Einstellungen. Die eigenen dieses Computers wurden am{" "}
+        {dateTime(setAside)} beiseitegelegt.
       </Callout>
       {asked && (
-        <ConfirmDialog title={DECISIONS[asked].title} confirm={DECISIONS[asked].confirm} onConfirm={() => deciding.mutate(asked)} onClose={() => setAsked(null)}>
+        <ConfirmDialog
+          title={DECISIONS[asked].title}
+          confirm={DECISIONS[asked].confirm}
+          onConfirm={() => deciding.mutate(asked)}
+          onClose={() => setAsked(null)}
+        >
           {DECISIONS[asked].consequence}
         </ConfirmDialog>
       )}

@@ -35,12 +35,16 @@ export function editorOf(saved: Config, draft: Draft | null) {
       onChange: (change: Partial<Config[S]>) => edit({ [name]: { ...config[name], ...change } }),
     }),
     setHotels: (hotels: HotelConfig[]) => edit({ hotels }),
-    editHotel: (index: number, change: Partial<HotelConfig>) => edit({ hotels: patchAt(config.hotels, index, change) }),
+    editHotel: (index: number, change: Partial<HotelConfig>) =>
+      edit({ hotels: patchAt(config.hotels, index, change) }),
   };
 }
 
 /** Whether a save leaves the links to the hotel system in doubt. */
 export function needsLinkCheck(before: Config, after: Config): boolean {
-  const logins = ({ hotels }: Config) => JSON.stringify(hotels.map(({ id, pms }) => [id, pms.adapter, pms.username, pms.object]));
-  return logins(before) !== logins(after) || after.hotels.some(({ pms }) => pms.password.trim() !== "");
+  const logins = ({ hotels }: Config) =>
+    JSON.stringify(hotels.map(({ id, pms }) => [id, pms.adapter, pms.username, pms.object]));
+  return (
+    logins(before) !== logins(after) || after.hotels.some(({ pms }) => pms.password.trim() !== "")
+  );
 }

@@ -15,7 +15,11 @@ import { entriesOf } from "./entries";
 import { EntryList } from "./EntryList";
 import { OwnEventsCard } from "./OwnEventsCard";
 
-const SOURCES: Record<string, string> = { builtin: "Eingebaut", openholidays: "OpenHolidays", nager: "Nager.Date" };
+const SOURCES: Record<string, string> = {
+  builtin: "Eingebaut",
+  openholidays: "OpenHolidays",
+  nager: "Nager.Date",
+};
 
 export function CalendarSection() {
   return (
@@ -24,7 +28,15 @@ export function CalendarSection() {
         <>
           <OwnEventsCard days={holidays.own} />
           <SourcesCard holidays={holidays} />
-          <Card flush title="Die nächsten zwölf Monate" description={holidays.upcoming.length > 0 ? "Mit der Nachfrage, die Ihre Strategie berücksichtigen kann." : "Noch keine Einträge."}>
+          <Card
+            flush
+            title="Die nächsten zwölf Monate"
+            description={
+              holidays.upcoming.length > 0
+                ? "Mit der Nachfrage, die Ihre Strategie berücksichtigen kann."
+                : "Noch keine Einträge."
+            }
+          >
             <EntryList label="Kommende Einträge" entries={entriesOf(holidays.upcoming)} />
           </Card>
         </>
@@ -48,13 +60,28 @@ function SourcesCard({ holidays: { region, sources, synced_at } }: { holidays: H
     <Card
       title="Feiertage und Schulferien"
       description={`${region.name} · aktualisiert: ${age(synced_at, now)}`}
-      actions={<Button icon={RefreshCw} busy={refresh.isPending} onClick={() => refresh.mutate()}>Jetzt aktualisieren</Button>}
+      actions={
+        <Button icon={RefreshCw} busy={refresh.isPending} onClick={() => refresh.mutate()}>
+          Jetzt aktualisieren
+        </Button>
+      }
     >
       <div className="flex flex-col gap-2.5">
         {region.national_only && (
-          <Callout tone="warn" action={<Button size="sm" onClick={() => navigate("settings", "market")}>Region wählen</Button>}>{region.how}</Callout>
+          <Callout
+            tone="warn"
+            action={
+              <Button size="sm" onClick={() => navigate("settings", "market")}>
+                Region wählen
+              </Button>
+            }
+          >
+            {region.how}
+          </Callout>
         )}
-        {sources.map((source) => <SourceLine key={source.source} {...source} />)}
+        {sources.map((source) => (
+          <SourceLine key={source.source} {...source} />
+        ))}
       </div>
     </Card>
   );

@@ -4,7 +4,11 @@ import { numericDate, spanText } from "@/lib/dates";
 import { Trash2 } from "lucide-react";
 import { demandText, type CalendarEntry } from "./entries";
 
-const KINDS: Record<string, string> = { holiday: "Feiertag", school: "Schulferien", own: "eigener Termin" };
+const KINDS: Record<string, string> = {
+  holiday: "Feiertag",
+  school: "Schulferien",
+  own: "eigener Termin",
+};
 
 interface EntryListProps {
   label: string;
@@ -18,12 +22,24 @@ export function EntryList({ label, entries, onRemove }: EntryListProps) {
       {entries.map((entry) => {
         const dates = spanText(entry, numericDate);
         return (
-          <li key={`${entry.from} ${entry.label}`} className="flex min-h-11 flex-wrap items-center gap-x-3 border-t px-5 py-1.5">
+          <li
+            key={`${entry.from} ${entry.label}`}
+            className="flex min-h-11 flex-wrap items-center gap-x-3 border-t px-5 py-1.5"
+          >
             <span className="basis-full text-muted tabular-nums @xl:basis-48">{dates}</span>
             <span className="min-w-0 flex-1 font-medium wrap-break-word">{entry.label}</span>
             {!onRemove && <Badge>{KINDS[entry.kind] ?? "Termin"}</Badge>}
-            <span title="Nachfrage" className="w-14 text-right tabular-nums">{demandText(entry.impact)}</span>
-            {onRemove && <IconButton icon={Trash2} size="sm" label={`${entry.label}, ${dates} entfernen`} onClick={() => onRemove(entry)} />}
+            <span title="Nachfrage" className="w-14 text-right tabular-nums">
+              {demandText(entry.impact)}
+            </span>
+            {onRemove && (
+              <IconButton
+                icon={Trash2}
+                size="sm"
+                label={`${entry.label}, ${dates} entfernen`}
+                onClick={() => onRemove(entry)}
+              />
+            )}
           </li>
         );
       })}

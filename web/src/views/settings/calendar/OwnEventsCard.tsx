@@ -34,9 +34,15 @@ export function OwnEventsCard({ days }: { days: CalendarDay[] }) {
     onSettled: reload,
   });
   return (
-    <Card flush title="Eigene Termine" description="Messen, Konzerte, Hochzeiten: Nächte, in denen Sie mehr Nachfrage erwarten. Termine werden sofort gespeichert.">
+    <Card
+      flush
+      title="Eigene Termine"
+      description="Messen, Konzerte, Hochzeiten: Nächte, in denen Sie mehr Nachfrage erwarten. Termine werden sofort gespeichert."
+    >
       <EventForm />
-      {days.length > 0 && <EntryList label="Eigene Termine" entries={entriesOf(days)} onRemove={removal.mutate} />}
+      {days.length > 0 && (
+        <EntryList label="Eigene Termine" entries={entriesOf(days)} onRemove={removal.mutate} />
+      )}
     </Card>
   );
 }
@@ -66,20 +72,40 @@ function EventForm() {
   }
 
   return (
-    <form aria-label="Neuer Termin" onSubmit={submit} className="flex flex-wrap items-start gap-3 px-5 pb-5">
+    <form
+      aria-label="Neuer Termin"
+      onSubmit={submit}
+      className="flex flex-wrap items-start gap-3 px-5 pb-5"
+    >
       <Field label="Name des Termins" className="flex-1 basis-44">
         <TextInput required value={label} onChange={setLabel} />
       </Field>
       <Field label="Erste Nacht">
-        <DateInput value={from} min={today} max={addDays(today, MAX_LEAD_DAYS)} onChange={setFrom} />
+        <DateInput
+          value={from}
+          min={today}
+          max={addDays(today, MAX_LEAD_DAYS)}
+          onChange={setFrom}
+        />
       </Field>
       <Field label="Letzte Nacht">
-        <DateInput value={to} min={from} max={addDays(from, MAX_NIGHTS - 1)} onChange={(last) => setFurtherNights(daysBetween(from, last))} />
+        <DateInput
+          value={to}
+          min={from}
+          max={addDays(from, MAX_NIGHTS - 1)}
+          onChange={(last) => setFurtherNights(daysBetween(from, last))}
+        />
       </Field>
-      <Field label="Mehr Nachfrage" error={percentCounts ? null : "Von 0 bis 100."} className="w-28">
+      <Field
+        label="Mehr Nachfrage"
+        error={percentCounts ? null : "Von 0 bis 100."}
+        className="w-28"
+      >
         <NumberInput unit="%" value={percent} onChange={setPercent} />
       </Field>
-      <Button type="submit" icon={Plus} busy={adding.isPending} className="mt-6.5">Eintragen</Button>
+      <Button type="submit" icon={Plus} busy={adding.isPending} className="mt-6.5">
+        Eintragen
+      </Button>
     </form>
   );
 }

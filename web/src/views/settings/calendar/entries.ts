@@ -13,7 +13,9 @@ export function entriesOf(days: readonly CalendarDay[]): CalendarEntry[] {
     alike.set(key, group);
   }
   return [...alike.values()]
-    .flatMap(({ first: { label, kind, impact }, nights }) => spansOf(nights).map((span) => ({ label, kind, impact, ...span })))
+    .flatMap(({ first: { label, kind, impact }, nights }) =>
+      spansOf(nights).map((span) => ({ label, kind, impact, ...span })),
+    )
     .sort((a, b) => a.from.localeCompare(b.from));
 }
 

@@ -24,7 +24,9 @@ export function FieldGrid<T>({ specs, record, onChange, children }: FieldGridPro
     <div className="grid gap-x-6 gap-y-5 @lg:grid-cols-2">
       {specs
         .filter((spec) => isShown(spec, record))
-        .map((spec) => <Setting key={String(spec.key)} spec={spec} record={record} onChange={onChange} />)}
+        .map((spec) => (
+          <Setting key={String(spec.key)} spec={spec} record={record} onChange={onChange} />
+        ))}
       {children}
     </div>
   );
@@ -38,8 +40,12 @@ function Setting<T>({ spec, record, onChange }: Editing<T> & { spec: FieldSpec<T
   }
   return (
     <Field label={spec.label} help={spec.help} error={problemOf(spec, record)}>
-      {spec.kind === "number" && <NumberSetting className="max-w-48" spec={spec} record={record} onChange={onChange} />}
-      {spec.kind === "choice" && <Select value={value as string | number | null} options={spec.options} onChange={set} />}
+      {spec.kind === "number" && (
+        <NumberSetting className="max-w-48" spec={spec} record={record} onChange={onChange} />
+      )}
+      {spec.kind === "choice" && (
+        <Select value={value as string | number | null} options={spec.options} onChange={set} />
+      )}
       {spec.kind === "text" && (
         <TextInput
           maxLength={spec.maxLength}
@@ -52,7 +58,10 @@ function Setting<T>({ spec, record, onChange }: Editing<T> & { spec: FieldSpec<T
   );
 }
 
-type NumberSettingProps<T> = Editing<T> & { spec: NumberSpec<T> } & Omit<ComponentProps<"input">, "value" | "onChange">;
+type NumberSettingProps<T> = Editing<T> & { spec: NumberSpec<T> } & Omit<
+    ComponentProps<"input">,
+    "value" | "onChange"
+  >;
 
 export function NumberSetting<T>({ spec, record, onChange, ...rest }: NumberSettingProps<T>) {
   const currency = useCurrencySign();

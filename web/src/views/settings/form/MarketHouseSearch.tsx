@@ -32,18 +32,31 @@ export function MarketHouseSearch({ label, help, onPick }: MarketHouseSearchProp
       help={houses.data?.length === 0 ? "Möglich, sobald der Markt einmal gelesen wurde." : help}
       error={houses.isError ? "Die Häuser des Marktes ließen sich nicht laden." : null}
     >
-      <TextInput ref={inputRef} type="search" placeholder="Name des Hauses" disabled={known.length === 0} value={search} onChange={setSearch} />
+      <TextInput
+        ref={inputRef}
+        type="search"
+        placeholder="Name des Hauses"
+        disabled={known.length === 0}
+        value={search}
+        onChange={setSearch}
+      />
       {wanted && (
         <ul aria-label="Gefundene Häuser" className="rounded-lg border p-1">
           {matches.slice(0, MAX_MATCHES).map((house) => (
             <li key={house.key}>
-              <button type="button" onClick={() => pick(house)} className="flex w-full items-baseline justify-between gap-3 rounded-md px-2 py-1.5 text-left hover:bg-sunken">
+              <button
+                type="button"
+                onClick={() => pick(house)}
+                className="flex w-full items-baseline justify-between gap-3 rounded-md px-2 py-1.5 text-left hover:bg-sunken"
+              >
                 <span className="truncate">{house.name}</span>
                 <span className="shrink-0 text-xs text-muted">{house.area_name}</span>
               </button>
             </li>
           ))}
-          {matches.length === 0 && <li className="px-2 py-1.5 text-muted">Kein Haus mit diesem Namen.</li>}
+          {matches.length === 0 && (
+            <li className="px-2 py-1.5 text-muted">Kein Haus mit diesem Namen.</li>
+          )}
         </ul>
       )}
     </Field>

@@ -31,21 +31,39 @@ export function HotelsSection({ editor }: { editor: Editor }) {
   if (!hotel) {
     return (
       <Card>
-        <EmptyState icon={Hotel} title="Noch kein Hotel" action={<Button variant="primary" icon={Plus} onClick={add}>Hotel hinzufügen</Button>}>
+        <EmptyState
+          icon={Hotel}
+          title="Noch kein Hotel"
+          action={
+            <Button variant="primary" icon={Plus} onClick={add}>
+              Hotel hinzufügen
+            </Button>
+          }
+        >
           Für die ersten Preise genügen der Name, die Sterne und Ihre Zimmer.
         </EmptyState>
       </Card>
     );
   }
 
-  const editing = { record: hotel, onChange: (change: Partial<HotelConfig>) => editor.editHotel(index, change) };
+  const editing = {
+    record: hotel,
+    onChange: (change: Partial<HotelConfig>) => editor.editHotel(index, change),
+  };
   return (
     <>
       <div role="group" aria-label="Ihre Hotels" className="flex flex-wrap gap-2">
         {hotels.map((hotel, at) => (
-          <HotelChoice key={at} hotel={hotel} shown={at === index} onClick={() => shownHotel.set(at)} />
+          <HotelChoice
+            key={at}
+            hotel={hotel}
+            shown={at === index}
+            onClick={() => shownHotel.set(at)}
+          />
         ))}
-        <Button variant="ghost" icon={Plus} onClick={add}>Hotel hinzufügen</Button>
+        <Button variant="ghost" icon={Plus} onClick={add}>
+          Hotel hinzufügen
+        </Button>
       </div>
       <Fragment key={index}>
         <HotelCard {...editing} onRemove={() => editor.setHotels(removeAt(hotels, index))} />
@@ -56,7 +74,15 @@ export function HotelsSection({ editor }: { editor: Editor }) {
   );
 }
 
-function HotelChoice({ hotel, shown, onClick }: { hotel: HotelConfig; shown: boolean; onClick: () => void }) {
+function HotelChoice({
+  hotel,
+  shown,
+  onClick,
+}: {
+  hotel: HotelConfig;
+  shown: boolean;
+  onClick: () => void;
+}) {
   return (
     <button
       type="button"
@@ -71,7 +97,9 @@ function HotelChoice({ hotel, shown, onClick }: { hotel: HotelConfig; shown: boo
       {hotelHasProblem(hotel) ? (
         <Badge tone="danger">prüfen</Badge>
       ) : (
-        <Badge tone={hotel.active ? "accent" : "neutral"}>{hotel.active ? "aktiv" : "pausiert"}</Badge>
+        <Badge tone={hotel.active ? "accent" : "neutral"}>
+          {hotel.active ? "aktiv" : "pausiert"}
+        </Badge>
       )}
     </button>
   );

@@ -30,7 +30,10 @@ export const UNIT_KINDS: Record<UnitKind, KindDefaults> = {
   tent: { name: "Zelt", guests: 2, base: "single", percent: -40 },
 };
 
-export const KIND_OPTIONS = Object.entries(UNIT_KINDS).map(([kind, { name }]) => ({ value: kind as UnitKind, label: name }));
+export const KIND_OPTIONS = Object.entries(UNIT_KINDS).map(([kind, { name }]) => ({
+  value: kind as UnitKind,
+  label: name,
+}));
 
 const BEDS: { value: BedLayout; label: string; sleeps: number }[] = [
   { value: "single", label: "ein Einzelbett", sleeps: 1 },
@@ -45,7 +48,16 @@ export const bedOptions = (guests: number) => BEDS.filter(({ sleeps }) => sleeps
 
 function newRoom(roomClass: PricedClass, count: number): RoomConfig {
   const { floor, ceiling, variable_cost } = CLASSES[roomClass];
-  return { class: roomClass, count, floor, ceiling, variable_cost, standard: 0, ladder_pct: 0, beds: [] };
+  return {
+    class: roomClass,
+    count,
+    floor,
+    ceiling,
+    variable_cost,
+    standard: 0,
+    ladder_pct: 0,
+    beds: [],
+  };
 }
 
 /** The house's room of a class; the default one, without rooms, when its list lacks the class. */
@@ -68,7 +80,14 @@ export function newHotel(): HotelConfig {
     stars: 3,
     booking_id: null,
     band_enforced: false,
-    pms: { adapter: "gastrix", username: "", password: "", password_set: false, connected: false, object: null },
+    pms: {
+      adapter: "gastrix",
+      username: "",
+      password: "",
+      password_set: false,
+      connected: false,
+      object: null,
+    },
     strategy: { sql: "" },
     rooms: [newRoom("single", 12), newRoom("double", 28), newRoom("triple", 6)],
     units: [],
@@ -76,7 +95,18 @@ export function newHotel(): HotelConfig {
 }
 
 export function newUnit(kind: UnitKind): UnitConfig {
-  return { id: "", kind, count: 1, plus: 0, floor: 0, ceiling: 0, variable_cost: 0, pms_category: "", beds: [], ...UNIT_KINDS[kind] };
+  return {
+    id: "",
+    kind,
+    count: 1,
+    plus: 0,
+    floor: 0,
+    ceiling: 0,
+    variable_cost: 0,
+    pms_category: "",
+    beds: [],
+    ...UNIT_KINDS[kind],
+  };
 }
 
 export const hotelName = (hotel: HotelConfig) => hotel.name.trim() || "Unbenanntes Hotel";

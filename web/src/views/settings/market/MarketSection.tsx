@@ -19,7 +19,10 @@ export function MarketSection({ editor }: { editor: Editor }) {
   const inEffect = useMarket();
   return (
     <>
-      <Card title="Ihre Stadt" description="Mit den Häusern dieser Stadt werden Ihre Preise verglichen.">
+      <Card
+        title="Ihre Stadt"
+        description="Mit den Häusern dieser Stadt werden Ihre Preise verglichen."
+      >
         <Loaded query={inEffect}>{({ city }) => <TownFields inEffect={city} {...market} />}</Loaded>
       </Card>
       <Card title="Umfang des Marktes">
@@ -38,20 +41,30 @@ export function MarketSection({ editor }: { editor: Editor }) {
 
 function TownFields({ inEffect, record, onChange }: Editing<MarketConfig> & { inEffect: City }) {
   const city = record.city ?? inEffect;
-  const changeCity = (change: Partial<City>) => onChange({ city: { ...city, ...change }, ...(change.country && { region: "" }) });
+  const changeCity = (change: Partial<City>) =>
+    onChange({ city: { ...city, ...change }, ...(change.country && { region: "" }) });
   return (
     <FieldGrid specs={CITY_FIELDS} record={city} onChange={changeCity}>
-      <Field label="Bundesland oder Kanton" help="Für die regionalen Feiertage und die Schulferien.">
-        <Select value={record.region?.trim().toUpperCase() ?? ""} options={regionOptions(city.country)} onChange={(region) => onChange({ region })} />
+      <Field
+        label="Bundesland oder Kanton"
+        help="Für die regionalen Feiertage und die Schulferien."
+      >
+        <Select
+          value={record.region?.trim().toUpperCase() ?? ""}
+          options={regionOptions(city.country)}
+          onChange={(region) => onChange({ region })}
+        />
       </Field>
       {city.dest_id !== inEffect.dest_id ? (
         <Callout tone="warn" className="col-span-full">
-          Mit dem Speichern wird der gelesene Markt von {inEffect.name} verworfen. Wählen Sie nach dem nächsten Synchronisieren die Lage Ihrer Hotels neu.
+          Mit dem Speichern wird der gelesene Markt von {inEffect.name} verworfen. Wählen Sie nach
+          dem nächsten Synchronisieren die Lage Ihrer Hotels neu.
         </Callout>
       ) : (
         city.name !== inEffect.name && (
           <Callout tone="warn" className="col-span-full">
-            Die Zielnummer ist noch die von {inEffect.name}. Für eine andere Stadt ändern Sie auch Zielnummer und Bezeichnung.
+            Die Zielnummer ist noch die von {inEffect.name}. Für eine andere Stadt ändern Sie auch
+            Zielnummer und Bezeichnung.
           </Callout>
         )
       )}
@@ -59,8 +72,12 @@ function TownFields({ inEffect, record, onChange }: Editing<MarketConfig> & { in
   );
 }
 
-function PropertyTypes({ record: { property_types: included, excluded_property_types: excluded }, onChange }: Editing<MarketConfig>) {
-  const without = (types: number[], taken: number[]) => types.filter((type) => !taken.includes(type));
+function PropertyTypes({
+  record: { property_types: included, excluded_property_types: excluded },
+  onChange,
+}: Editing<MarketConfig>) {
+  const without = (types: number[], taken: number[]) =>
+    types.filter((type) => !taken.includes(type));
   return (
     <>
       <CheckGroup
@@ -68,14 +85,18 @@ function PropertyTypes({ record: { property_types: included, excluded_property_t
         help="Gilt, solange die Strategie eines Hotels keine Arten nennt. Ohne Auswahl zählen alle Arten."
         options={PROPERTY_TYPES}
         values={included}
-        onChange={(types) => onChange({ property_types: types, excluded_property_types: without(excluded, types) })}
+        onChange={(types) =>
+          onChange({ property_types: types, excluded_property_types: without(excluded, types) })
+        }
       />
       <CheckGroup
         label="Ausgeschlossene Arten"
         help="Diese Arten bleiben beim Vergleich außen vor."
         options={PROPERTY_TYPES}
         values={excluded}
-        onChange={(types) => onChange({ excluded_property_types: types, property_types: without(included, types) })}
+        onChange={(types) =>
+          onChange({ excluded_property_types: types, property_types: without(included, types) })
+        }
       />
     </>
   );
@@ -94,9 +115,17 @@ function ChosenCompset({ record: { compset }, onChange }: Editing<MarketConfig>)
       {compset.length > 0 && (
         <ul aria-label="Selbst gewählte Häuser" className="col-span-full flex flex-wrap gap-2">
           {compset.map((key) => (
-            <li key={key} className="flex items-center gap-1 rounded-lg border pl-2.5 text-[0.8125rem]">
+            <li
+              key={key}
+              className="flex items-center gap-1 rounded-lg border pl-2.5 text-[0.8125rem]"
+            >
               {nameOf(key)}
-              <IconButton icon={X} size="sm" label={`${nameOf(key)} entfernen`} onClick={() => onChange({ compset: compset.filter((other) => other !== key) })} />
+              <IconButton
+                icon={X}
+                size="sm"
+                label={`${nameOf(key)} entfernen`}
+                onClick={() => onChange({ compset: compset.filter((other) => other !== key) })}
+              />
             </li>
           ))}
         </ul>

@@ -51,7 +51,7 @@ const REGIONS = {
   "CH-VS": "Wallis",
   "CH-ZG": "Zug",
   "CH-ZH": "Zürich",
-  "LI": "Liechtenstein",
+  LI: "Liechtenstein",
 };
 
 /** The regions of a country as options, after the choice of none. */

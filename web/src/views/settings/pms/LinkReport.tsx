@@ -16,15 +16,23 @@ export function LinkReport({ link }: { link: Link }) {
             <tr>
               <th scope="col">Zimmerart</th>
               <th scope="col">Kategorie</th>
-              <th scope="col" className="num @max-lg:hidden">Zimmer hier / dort</th>
+              <th scope="col" className="num @max-lg:hidden">
+                Zimmer hier / dort
+              </th>
             </tr>
           </thead>
           <tbody>
-            {link.rooms.map((room) => <RoomRow key={room.room} room={room} />)}
+            {link.rooms.map((room) => (
+              <RoomRow key={room.room} room={room} />
+            ))}
           </tbody>
         </table>
       )}
-      {link.unpriced.length > 0 && <p className="text-xs text-muted">Diese Kategorien bekommen keinen Preis: {link.unpriced.join(", ")}</p>}
+      {link.unpriced.length > 0 && (
+        <p className="text-xs text-muted">
+          Diese Kategorien bekommen keinen Preis: {link.unpriced.join(", ")}
+        </p>
+      )}
     </>
   );
 }
@@ -38,11 +46,14 @@ function RoomRow({ room }: { room: RoomLink }) {
           <span className="text-warn">{room.problem}</span>
         ) : (
           <>
-            {[room.categories.join(", "), room.category_name].filter(Boolean).join(" · ")} {!room.auto && <Badge>von Hand</Badge>}
+            {[room.categories.join(", "), room.category_name].filter(Boolean).join(" · ")}{" "}
+            {!room.auto && <Badge>von Hand</Badge>}
           </>
         )}
       </td>
-      <td className="num @max-lg:hidden">{room.rooms_here} / {room.problem ? "–" : room.rooms_there}</td>
+      <td className="num @max-lg:hidden">
+        {room.rooms_here} / {room.problem ? "–" : room.rooms_there}
+      </td>
     </tr>
   );
 }

@@ -14,7 +14,10 @@ export function PmsSection({ editor }: { editor: Editor }) {
   const pms = editor.section("pms");
   return (
     <>
-      <Card title="Übertragung" description="Belvora liest IST-Preise und Belegung aus Ihrem Hotelprogramm und trägt die SOLL-Preise ein.">
+      <Card
+        title="Übertragung"
+        description="Belvora liest IST-Preise und Belegung aus Ihrem Hotelprogramm und trägt die SOLL-Preise ein."
+      >
         <FieldGrid specs={TRANSFER_FIELDS} {...pms} />
       </Card>
       <LoginsCard editor={editor} />
@@ -30,7 +33,8 @@ function LoginsCard({ editor }: { editor: Editor }) {
   const adapters = useQuery(adaptersQuery);
   const links = useQuery(linksQuery);
   const check = useLinkCheck();
-  if (hotels.length === 0) return <Card title="Zugänge" description="Legen Sie zuerst unter „Hotels“ ein Haus an." />;
+  if (hotels.length === 0)
+    return <Card title="Zugänge" description="Legen Sie zuerst unter „Hotels“ ein Haus an." />;
 
   return (
     <Card
@@ -38,7 +42,13 @@ function LoginsCard({ editor }: { editor: Editor }) {
       title="Zugänge"
       description="Benutzername und Passwort bleiben auf diesem Computer, das Passwort verschlüsselt. Ein geänderter Zugang wird nach dem Speichern geprüft."
       actions={
-        <Button icon={PlugZap} busy={check.running} disabled={editor.dirty} title={editor.dirty ? "Zuerst speichern" : undefined} onClick={check.start}>
+        <Button
+          icon={PlugZap}
+          busy={check.running}
+          disabled={editor.dirty}
+          title={editor.dirty ? "Zuerst speichern" : undefined}
+          onClick={check.start}
+        >
           {check.running ? "Wird geprüft …" : "Verbindung prüfen"}
         </Button>
       }
@@ -53,7 +63,9 @@ function LoginsCard({ editor }: { editor: Editor }) {
                   hotel={hotel}
                   adapters={adapters}
                   link={links.find((link) => link.hotel === hotel.id)}
-                  onChange={(change) => editor.editHotel(index, { pms: { ...hotel.pms, ...change } })}
+                  onChange={(change) =>
+                    editor.editHotel(index, { pms: { ...hotel.pms, ...change } })
+                  }
                 />
               ))
             }
