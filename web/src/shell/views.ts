@@ -1,11 +1,15 @@
 import { CalendarView } from "@/views/calendar/CalendarView";
 import { CompetitorsView } from "@/views/competitors/CompetitorsView";
+import { OfferView } from "@/views/offer/OfferView";
 import { OverviewView } from "@/views/overview/OverviewView";
+import { SettingsView } from "@/views/settings/SettingsView";
 import { StrategyView } from "@/views/strategy/StrategyView";
 import {
   CalendarDays,
   ChartNoAxesColumn,
   LayoutDashboard,
+  MessageSquareText,
+  Settings,
   SquareFunction,
   type LucideIcon,
 } from "lucide-react";
@@ -48,11 +52,25 @@ export const VIEWS: View[] = [
     perHouse: true,
   },
   {
+    id: "offer",
+    label: "Angebot",
+    hint: "Preis für einen Gast",
+    icon: MessageSquareText,
+    Content: OfferView,
+  },
+  {
     id: "competitors",
     label: "Wettbewerb",
     hint: "Wer liegt wo",
     icon: ChartNoAxesColumn,
     Content: CompetitorsView,
     perHouse: true,
+  },
+  {
+    id: "settings",
+    label: "Einstellungen",
+    hint: "Markt, Hotels, Hotelprogramm",
+    icon: Settings,
+    Content: SettingsView,
   },
 ];

@@ -1,14 +1,12 @@
 import { useBoard } from "@/api/live";
 import { useMarket } from "@/api/market";
 import { offerPrefsQuery, templatesQuery } from "@/api/offer";
-import { Button } from "@/components/Button";
-import { EmptyState, Loaded } from "@/components/States";
+import { Loaded } from "@/components/States";
 import { Tabs } from "@/components/Tabs";
+import { NoHouses } from "@/domain/NoNights";
 import { useStore } from "@/lib/store";
-import { navigate } from "@/shell/navigation";
 import { useChosenHouse } from "@/shell/selection";
 import { useQuery } from "@tanstack/react-query";
-import { MessageSquareText } from "lucide-react";
 import { useState } from "react";
 import { ComposeTab } from "./compose/ComposeTab";
 import { enquiryStore } from "./enquiry";
@@ -33,7 +31,7 @@ export function OfferView() {
   const prefs = useQuery(offerPrefsQuery);
 
   const house = houses.find(({ key }) => key === wanted) ?? chosen ?? houses[0];
-  if (!house) return <NoHouse />;
+  if (!house) return <NoHouses />;
   return (
     <Loaded query={market}>
       {(market) => (
@@ -58,22 +56,5 @@ function OfferTabs(sources: OfferSources) {
         {TABS.map(({ value, Panel }) => value === shown && <Panel key={value} offer={offer} />)}
       </Tabs>
     </div>
-  );
-}
-
-function NoHouse() {
-  return (
-    <EmptyState
-      icon={MessageSquareText}
-      title="Noch kein Hotel für ein Angebot"
-      action={
-        <Button variant="primary" onClick={() => navigate("settings", "hotels")}>
-          Hotel einrichten
-        </Button>
-      }
-    >
-      Sobald ein aktives Hotel Preise hat, entsteht hier die fertige Antwort auf die Anfrage eines
-      Gastes.
-    </EmptyState>
   );
 }

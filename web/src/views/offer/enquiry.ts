@@ -35,7 +35,6 @@ const NEW_GUEST = {
   discountPercent: 0,
 };
 
-/** Outlives the view, so that a look at the calendar loses nothing. */
 export const enquiryStore = createStore<Enquiry>({
   ...NEW_GUEST,
   house: null,

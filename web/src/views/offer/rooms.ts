@@ -1,12 +1,7 @@
 import type { BoardDay, BoardProperty } from "@/api/board";
+import { ROOM_CLASSES } from "@/domain/roomClasses";
 import type { Room } from "./figures";
 import { de } from "./words/de";
-
-const CLASSES = [
-  { kind: "single", code: "ez" },
-  { kind: "double", code: "dz" },
-  { kind: "triple", code: "tz" },
-] as const;
 
 type NightOfRoom = { target?: number | null; sold_out: boolean };
 
@@ -23,7 +18,7 @@ function nightsOf(days: BoardDay[], cellOf: (day: BoardDay) => NightOfRoom) {
 
 /** What the house can offer: the classes it sells, then its units. */
 export function roomsOf(house: BoardProperty): Room[] {
-  const classes = CLASSES.flatMap(({ kind, code }) => {
+  const classes = ROOM_CLASSES.flatMap(({ id: kind, code }) => {
     const info = house.rooms.find((room) => room.class === kind);
     if (!info) return [];
     return {

@@ -5,7 +5,9 @@ import { Tabs } from "@/components/Tabs";
 import { useStore } from "@/lib/store";
 import { navigate, place } from "@/shell/navigation";
 import { useIsMutating, useQuery } from "@tanstack/react-query";
+import { useState } from "react";
 import { draftStore, editorOf } from "./draft";
+import { NextStep } from "./NextStep";
 import { SaveBar, SAVING } from "./SaveBar";
 import { SECTIONS } from "./sections";
 import { SharedNotices } from "./SharedNotices";
@@ -20,9 +22,17 @@ export function SettingsView() {
   return <Loaded query={config}>{(saved) => <SettingsForm saved={saved} />}</Loaded>;
 }
 
+/** The section that was last asked for: coming back to the view names none. */
+function useShownSection() {
+  const asked = useStore(place).section;
+  const [last, setLast] = useState(asked ?? "market");
+  if (asked && asked !== last) setLast(asked);
+  return last;
+}
+
 function SettingsForm({ saved }: { saved: Config }) {
   const editor = editorOf(saved, useStore(draftStore));
-  const shown = useStore(place).section ?? "market";
+  const shown = useShownSection();
   const sync = useSettingsSync() ?? saved.shared;
   const saving = useIsMutating(SAVING) > 0;
   const tabs = SECTIONS.map(({ value, label, isFaulty }) => ({
@@ -34,6 +44,7 @@ function SettingsForm({ saved }: { saved: Config }) {
   return (
     <div className="@container mx-auto flex w-full max-w-4xl flex-col gap-5">
       <SharedNotices sync={sync} />
+      {!editor.dirty && <NextStep />}
       {/* What was typed during a save would be replaced by its answer. */}
       <div inert={saving}>
         <Tabs

@@ -1,24 +1,14 @@
-import { Button } from "@/components/Button";
 import { Card } from "@/components/Card";
+import { CopyButton } from "@/components/CopyButton";
 import { Segmented } from "@/components/Segmented";
-import { toast } from "@/components/toast";
-import { copyText } from "@/lib/clipboard";
 import { counted } from "@/lib/format";
 import { sum } from "@/lib/lists";
-import { Copy } from "lucide-react";
 import { changeEnquiry } from "../enquiry";
 import { MessagePreview } from "../MessagePreview";
 import { CHANNELS } from "../template/channel";
 import { TemplateChoice } from "../TemplateChoice";
 import type { Offer } from "../useOffer";
 import { StayWarnings } from "./StayWarnings";
-
-function copyMessage(text: string) {
-  copyText(text).then(
-    () => toast.success("Angebot kopiert"),
-    (error) => toast.error("Nicht kopiert", error),
-  );
-}
 
 export function MessageCard({ offer }: { offer: Offer }) {
   const { enquiry, figures, template } = offer;
@@ -45,14 +35,9 @@ export function MessageCard({ offer }: { offer: Offer }) {
         />
         <div className="flex flex-wrap items-end justify-between gap-3">
           <Totals offer={offer} />
-          <Button
-            variant="primary"
-            icon={Copy}
-            disabled={figures.rooms === 0}
-            onClick={() => copyMessage(message.text)}
-          >
+          <CopyButton variant="primary" disabled={figures.rooms === 0} text={() => message.text}>
             Text kopieren
-          </Button>
+          </CopyButton>
         </div>
         <StayWarnings figures={figures} />
         <MessagePreview message={message} lang={template.lang} />

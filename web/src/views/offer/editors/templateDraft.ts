@@ -5,7 +5,7 @@ import { createStore } from "@/lib/store";
 import { useMutation } from "@tanstack/react-query";
 import { changeEnquiry } from "../enquiry";
 
-/** The template being edited. It outlives the view, so that unsaved text is not lost. */
+/** The template being edited. It outlives its tab, so that unsaved text is not lost. */
 export const templateDraft = createStore<OfferTemplate | null>(null);
 
 const reloadTemplates = () => queryClient.invalidateQueries(templatesQuery);

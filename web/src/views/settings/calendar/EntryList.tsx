@@ -1,14 +1,9 @@
 import { Badge } from "@/components/Badge";
 import { IconButton } from "@/components/Button";
+import { calendarKind } from "@/domain/calendarKinds";
 import { numericDate, spanText } from "@/lib/dates";
 import { Trash2 } from "lucide-react";
 import { demandText, type CalendarEntry } from "./entries";
-
-const KINDS: Record<string, string> = {
-  holiday: "Feiertag",
-  school: "Schulferien",
-  own: "eigener Termin",
-};
 
 interface EntryListProps {
   label: string;
@@ -20,6 +15,7 @@ export function EntryList({ label, entries, onRemove }: EntryListProps) {
   return (
     <ul aria-label={label}>
       {entries.map((entry) => {
+        const kind = calendarKind(entry.kind);
         const dates = spanText(entry, numericDate);
         return (
           <li
@@ -28,7 +24,7 @@ export function EntryList({ label, entries, onRemove }: EntryListProps) {
           >
             <span className="basis-full text-muted tabular-nums @xl:basis-48">{dates}</span>
             <span className="min-w-0 flex-1 font-medium wrap-break-word">{entry.label}</span>
-            {!onRemove && <Badge>{KINDS[entry.kind] ?? "Termin"}</Badge>}
+            {!onRemove && <Badge tone={kind.tone}>{kind.label}</Badge>}
             <span title="Nachfrage" className="w-14 text-right tabular-nums">
               {demandText(entry.impact)}
             </span>
