@@ -29,7 +29,9 @@ export function Segmented<T extends string | number>({
           key={option.value}
           className={cx(
             "relative rounded-md px-3 py-1.25 text-[0.8125rem]/5 font-medium whitespace-nowrap outline-accent transition-colors has-focus-visible:outline-2",
-            option.value === value ? "bg-surface shadow-card" : "text-muted hover:text-ink",
+            option.value === value
+              ? "bg-surface shadow-card ring-1 ring-line-strong"
+              : "text-muted hover:text-ink",
           )}
         >
           <input

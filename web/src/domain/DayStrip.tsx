@@ -5,6 +5,7 @@ import {
   dayOfMonth,
   isWeekendNight,
   longDate,
+  monthName,
   shortMonthName,
   weekdayName,
   type Night,
@@ -91,7 +92,7 @@ const Day = memo(function Day({ night, freshness, selected, urgent, startsMonth 
       </p>
       <button
         type="button"
-        aria-label={`${longDate(night)}, ${freshness.label}${urgent ? ", dringend" : ""}`}
+        title={`${longDate(night)}: ${freshness.label}`}
         aria-pressed={selected}
         tabIndex={selected ? 0 : -1}
         onClick={() => selectNight(night)}
@@ -103,6 +104,7 @@ const Day = memo(function Day({ night, freshness, selected, urgent, startsMonth 
       >
         <span className={cx("text-2xs", !selected && "text-muted")}>{weekdayName(night)}</span>
         <span className="font-semibold tabular-nums">{dayOfMonth(night)}</span>
+        <span className="sr-only">{`${monthName(night)}, ${freshness.label}${urgent ? ", dringend" : ""}`}</span>
         <span className={cx("mt-1 h-1 w-5 rounded-full", freshness.colour)} />
         {urgent && <span className="absolute top-1 right-1 size-1.5 rounded-full bg-signal-red" />}
       </button>

@@ -13,6 +13,14 @@ export interface PlotMark {
   faint?: boolean;
 }
 
+const RIVAL_LEGEND = [
+  { label: "ein vergleichbares Haus", swatch: "size-2 rounded-full bg-muted/70" },
+];
+const MIDDLE_LEGEND = [
+  { label: "mittlere Hälfte des Marktes", swatch: "h-2.5 w-4 rounded-sm bg-info/20" },
+  { label: "Marktmitte", swatch: "h-3 w-px bg-info" },
+];
+
 const MARGIN = 22;
 const DOT = 9;
 const TALLEST_STACK = 8;
@@ -29,8 +37,15 @@ function stack(rivals: Competitor[], x: (price: number) => number) {
   });
 }
 
+interface MarketPlotProps {
+  rows: Competitor[];
+  marks: PlotMark[];
+  /** A market is read from its cheap end, so only one that was read whole has a known middle. */
+  whole: boolean;
+}
+
 /** The night's comparable prices as dots on a price axis, with the own prices marked among them. */
-export function MarketPlot({ rows, marks }: { rows: Competitor[]; marks: PlotMark[] }) {
+export function MarketPlot({ rows, marks, whole }: MarketPlotProps) {
   const [ref, width] = useWidth();
   const prices = countedPrices(rows);
   const [p25, median, p75] = [0.25, 0.5, 0.75].map((share) => quantile(prices, share));
@@ -46,7 +61,7 @@ export function MarketPlot({ rows, marks }: { rows: Competitor[]; marks: PlotMar
   const top = marks.length * LABEL_ROW + 4;
   const axis = top + tallest * rise + 12;
   const summary = [
-    `Marktmitte ${euros(median)}`,
+    `ab ${euros(prices[0])}`,
     ...marks.map(({ label, price }) => `${label} ${euros(price)}`),
   ];
 
@@ -59,15 +74,19 @@ export function MarketPlot({ rows, marks }: { rows: Competitor[]; marks: PlotMar
         height={axis + 22}
         className="text-2xs"
       >
-        <rect
-          x={x(p25)}
-          y={top}
-          width={x(p75) - x(p25)}
-          height={axis - top}
-          rx={4}
-          className="fill-info/12"
-        />
-        <line x1={x(median)} x2={x(median)} y1={top} y2={axis} className="stroke-info" />
+        {whole && (
+          <>
+            <rect
+              x={x(p25)}
+              y={top}
+              width={x(p75) - x(p25)}
+              height={axis - top}
+              rx={4}
+              className="fill-info/12"
+            />
+            <line x1={x(median)} x2={x(median)} y1={top} y2={axis} className="stroke-info" />
+          </>
+        )}
         <line x1={0} x2={width} y1={axis} y2={axis} className="stroke-line-strong" />
         {scale.ticks.map((tick) => (
           <text key={tick} x={x(tick)} y={axis + 16} textAnchor="middle" className="fill-muted">
@@ -96,13 +115,7 @@ export function MarketPlot({ rows, marks }: { rows: Competitor[]; marks: PlotMar
           />
         ))}
       </svg>
-      <Legend
-        items={[
-          { label: "ein vergleichbares Haus", swatch: "size-2 rounded-full bg-muted/70" },
-          { label: "mittlere Hälfte des Marktes", swatch: "h-2.5 w-4 rounded-sm bg-info/20" },
-          { label: "Marktmitte", swatch: "h-3 w-px bg-info" },
-        ]}
-      />
+      <Legend items={whole ? [...RIVAL_LEGEND, ...MIDDLE_LEGEND] : RIVAL_LEGEND} />
     </div>
   );
 }

@@ -64,7 +64,7 @@ export const RoomHeader = memo(function RoomHeader({
       scope="row"
       data-row={row}
       title={label}
-      className="sticky left-0 z-3 cursor-pointer border-r border-b bg-surface text-left font-normal hover:bg-line"
+      className="sticky left-0 z-3 cursor-pointer border-r border-b bg-surface text-left font-normal normal-nums hover:bg-line"
     >
       <span className="block w-28 pr-2 pl-3 @2xl:w-40 @2xl:pl-5">
         <span className="block truncate text-[0.8125rem] font-medium">{label}</span>

@@ -43,11 +43,19 @@ export function MarketList({ rivals, own, read }: MarketListProps) {
         <Figures>
           <Figure label="Vergleichbare Häuser">{prices.length}</Figure>
           <Figure label="Günstigstes">{euros(prices[0])}</Figure>
-          <Figure label="Marktmitte">{wholeEuros(quantile(prices, 0.5))}</Figure>
-          <Figure label="Teuerstes">{euros(prices.at(-1))}</Figure>
+          {read.whole && (
+            <>
+              <Figure label="Marktmitte">{wholeEuros(quantile(prices, 0.5))}</Figure>
+              <Figure label="Teuerstes">{euros(prices.at(-1))}</Figure>
+            </>
+          )}
           <Figure label="Ausgebucht">{rivals.filter((rival) => rival.is_sold_out).length}</Figure>
         </Figures>
-        <MarketPlot rows={rivals} marks={own.map(({ name, price }) => ({ label: name, price }))} />
+        <MarketPlot
+          rows={rivals}
+          whole={read.whole}
+          marks={own.map(({ name, price }) => ({ label: name, price }))}
+        />
       </div>
       <RankingTable rows={ranking(rivals, own)} />
     </>

@@ -4,7 +4,7 @@ import { useCompetitors } from "@/api/market";
 import { MarketPlot, type PlotMark } from "@/domain/MarketPlot";
 import { countedPrices } from "@/domain/marketPrices";
 import { cx } from "@/lib/cx";
-import { counted, euros, percent } from "@/lib/format";
+import { counted, euros, percent, wholeEuros } from "@/lib/format";
 import { useDebounced } from "@/lib/timing";
 
 /** Holding an arrow key down must not ask for the market of every night on the way. */
@@ -25,12 +25,13 @@ export function NightMarket({ house, day }: { house: string; day: BoardDay }) {
   const list = useCompetitors({ date, class: "double", scope: "city", property: house });
   const rows = list.data?.rows.filter((row) => row.in_rule) ?? [];
   const prices = countedPrices(rows);
+  const whole = list.data?.rule.whole ?? false;
   const facts = [
     list.data?.market,
     prices.length > 0 && `${counted(prices.length, "Haus", "Häuser")} ab ${euros(prices[0])}`,
-    day.dz.median !== null && `Mitte ${euros(day.dz.median)}`,
+    day.dz.median !== null && `Mitte ${wholeEuros(day.dz.median)}`,
     day.sold_out_ratio > 0 && `${percent(day.sold_out_ratio)} ausgebucht`,
-    list.data?.rule.read && !list.data.rule.whole && "nur der günstige Teil gelesen",
+    list.data?.rule.read && !whole && "nur der günstige Teil gelesen",
   ];
 
   return (
@@ -45,7 +46,7 @@ export function NightMarket({ house, day }: { house: string; day: BoardDay }) {
         <p className="text-xs text-muted">{facts.filter(Boolean).join(" · ")}</p>
       </div>
       {prices.length > 0 ? (
-        <MarketPlot rows={rows} marks={marksOf(day)} />
+        <MarketPlot rows={rows} marks={marksOf(day)} whole={whole} />
       ) : (
         <p className="rounded-lg bg-page p-8 text-center text-muted">
           {list.isPending

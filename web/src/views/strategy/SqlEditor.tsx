@@ -53,7 +53,7 @@ export function SqlEditor({ value, errors, onChange }: SqlEditorProps) {
   return (
     <div
       ref={host}
-      className="h-80 overflow-hidden rounded-lg border border-line-strong bg-page font-mono -outline-offset-1 outline-accent focus-within:outline-2"
+      className="overflow-hidden rounded-lg border border-line-strong bg-page font-mono -outline-offset-1 outline-accent focus-within:outline-2"
     />
   );
 }

@@ -13,10 +13,11 @@ import { tags } from "@lezer/highlight";
 
 // The colours are the page's own variables, so one theme serves light and dark.
 const theme = EditorView.theme({
-  "&": { height: "100%", fontSize: "13px" },
+  "&": { maxHeight: "60vh", fontSize: "13px" },
   "&.cm-focused": { outline: "none" },
   ".cm-scroller": { fontFamily: "inherit", lineHeight: "1.65" },
   ".cm-content": { padding: "10px 0", caretColor: "var(--ink)" },
+  ".cm-content, .cm-gutter": { minHeight: "16.5rem" },
   ".cm-gutters": { background: "transparent", border: "none", color: "var(--muted)" },
   ".cm-lineNumbers .cm-gutterElement": { minWidth: "40px", paddingRight: "10px" },
   ".cm-activeLine": { background: "transparent" },
@@ -32,7 +33,7 @@ const theme = EditorView.theme({
 });
 
 const colours = HighlightStyle.define([
-  { tag: [tags.keyword, tags.null, tags.typeName], color: "var(--info)" },
+  { tag: [tags.keyword, tags.null], color: "var(--info)" },
   { tag: tags.string, color: "var(--accent)" },
   { tag: tags.number, color: "var(--warn)" },
   { tag: tags.comment, color: "var(--muted)" },
