@@ -44,7 +44,7 @@ export function Tabs<T extends string>({ label, value, tabs, onChange, children 
         role="tablist"
         aria-label={label}
         onKeyDown={moveWithKeys}
-        className="flex flex-wrap gap-x-1 border-b"
+        className="flex gap-x-1 overflow-x-auto shadow-[inset_0_-1px_var(--line)]"
       >
         {tabs.map((tab, index) => (
           <button
@@ -57,7 +57,7 @@ export function Tabs<T extends string>({ label, value, tabs, onChange, children 
             tabIndex={index === selected ? 0 : -1}
             onClick={() => onChange(tab.value)}
             className={cx(
-              "-mb-px flex items-center gap-1.5 rounded-t-md border-b-2 px-3 py-2 font-medium -outline-offset-2 transition-colors",
+              "flex shrink-0 items-center gap-1.5 rounded-t-md border-b-2 px-3 py-2 font-medium -outline-offset-2 transition-colors",
               index === selected ? "border-accent" : "border-transparent text-muted hover:text-ink",
             )}
           >

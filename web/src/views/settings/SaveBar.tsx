@@ -3,7 +3,7 @@ import { Button } from "@/components/Button";
 import { toast } from "@/components/toast";
 import { navigate } from "@/shell/navigation";
 import { useMutation } from "@tanstack/react-query";
-import { draftStore, needsLinkCheck, type Editor } from "./draft";
+import { draftStore, needsLinkCheck, withCurrentRules, type Editor } from "./draft";
 import { hotelHasProblem } from "./hotels/fields";
 import { shownHotel } from "./hotels/HotelsSection";
 import { useLinkCheck } from "./pms/useLinkCheck";
@@ -12,7 +12,7 @@ import { SECTIONS } from "./sections";
 export const SAVING = { mutationKey: ["save-settings"] };
 
 /** Stays in sight while there are unsaved edits. */
-export function SaveBar({ editor: { base, config, dirty } }: { editor: Editor }) {
+export function SaveBar({ editor: { base, config, saved, dirty } }: { editor: Editor }) {
   const linkCheck = useLinkCheck();
   const saving = useMutation({
     ...SAVING,
@@ -29,7 +29,7 @@ export function SaveBar({ editor: { base, config, dirty } }: { editor: Editor })
   const faulty = SECTIONS.find((section) => section.isFaulty?.(config));
 
   function save() {
-    if (!faulty) return saving.mutate({ base, config });
+    if (!faulty) return saving.mutate({ base, config: withCurrentRules(config, saved) });
     if (faulty.value === "hotels") shownHotel.set(config.hotels.findIndex(hotelHasProblem));
     navigate("settings", faulty.value);
   }

@@ -23,7 +23,7 @@ function storedConfig(seq: number) {
         id: "alpenhof",
         name: "Alpenhof",
         stars: 3.5,
-        strategy: { sql: "SELECT 1" },
+        strategy: { sql: `SELECT ${seq}` },
       },
     ],
     market: {
@@ -97,19 +97,21 @@ async function enter(label: string, text: string) {
   await user.type(input, text);
 }
 
-test("edits survive a reload and are posted within the whole version they began from", async () => {
+test("edits survive a reload and are posted in the version they began from, with the newest rule", async () => {
   await open("Hotels");
   await enter("Doppelzimmer: Preisrahmen bis", "129,90");
   await screen.findByRole("option", { name: "Altstadt" });
   await user.selectOptions(screen.getByLabelText("Lage"), "Altstadt");
   answers["/api/config"] = storedConfig(2);
   await act(() => queryClient.invalidateQueries({ queryKey: [SETTINGS] }));
+  await waitFor(() => expect(queryClient.isFetching()).toBe(0));
   await save();
   await saved();
 
   const expected = storedConfig(1);
   expected.hotels[0]!.rooms[1]!.ceiling = 12_990;
   expected.hotels[0]!.area = 4711;
+  expected.hotels[0]!.strategy.sql = "SELECT 2";
   expect(posts).toEqual([{ path: "/api/config", body: expected }]);
 });
 

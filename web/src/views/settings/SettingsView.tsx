@@ -46,7 +46,7 @@ function SettingsForm({ saved }: { saved: Config }) {
       <SharedNotices sync={sync} />
       {!editor.dirty && <NextStep />}
       {/* What was typed during a save would be replaced by its answer. */}
-      <div inert={saving}>
+      <div inert={saving} className="**:scroll-mb-24">
         <Tabs
           label="Bereiche der Einstellungen"
           value={shown}
@@ -58,7 +58,9 @@ function SettingsForm({ saved }: { saved: Config }) {
           )}
         </Tabs>
       </div>
-      {sync.editable && <p className="text-xs text-muted">{sync.message}</p>}
+      {sync.editable && shown !== "computer" && (
+        <p className="text-xs text-muted">{sync.message}</p>
+      )}
       <SaveBar editor={editor} />
     </div>
   );

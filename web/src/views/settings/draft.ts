@@ -29,6 +29,7 @@ export function editorOf(saved: Config, draft: Draft | null) {
   return {
     base,
     config,
+    saved,
     dirty: draft !== null,
     section: <S extends Section>(name: S) => ({
       record: config[name],
@@ -38,6 +39,18 @@ export function editorOf(saved: Config, draft: Draft | null) {
     editHotel: (index: number, change: Partial<HotelConfig>) =>
       edit({ hotels: patchAt(config.hotels, index, change) }),
   };
+}
+
+/**
+ * The edited settings with the rules now in effect. The program forgets old versions, and a save
+ * that began from one of those would undo every rule saved since.
+ */
+export function withCurrentRules(edited: Config, saved: Config): Config {
+  const hotels = edited.hotels.map((hotel) => ({
+    ...hotel,
+    strategy: (saved.hotels.find(({ id }) => id === hotel.id) ?? hotel).strategy,
+  }));
+  return { ...edited, hotels };
 }
 
 /** Whether a save leaves the links to the hotel system in doubt. */

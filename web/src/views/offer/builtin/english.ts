@@ -1,9 +1,9 @@
 const GREETING = "{if guest}Dear {guest},{else}Hello,{end}";
 
-const COSTS = `{prices}{if discount}
-{discount}{end}{if extras}
+const COSTS = `{prices}
 
-{extras}{end}`;
+{if discount}{discount}
+{end}{extras}`;
 
 export const english = {
   warm: `${GREETING}

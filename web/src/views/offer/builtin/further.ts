@@ -11,10 +11,10 @@ const warm = ({ opening, party, total, closing }: WarmWording) => `${opening}
 {stay}
 ${party}
 
-{prices}{if discount}
-{discount}{end}{if extras}
+{prices}
 
-{extras}{end}
+{if discount}{discount}
+{end}{extras}
 
 *${total}*
 

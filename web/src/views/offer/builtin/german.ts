@@ -1,9 +1,9 @@
 const GREETING = "{wenn Gast}Guten Tag {Gast},{sonst}Guten Tag,{ende}";
 
-const COSTS = `{Preise}{wenn Nachlass}
-{Nachlass}{ende}{wenn Zusätze}
+const COSTS = `{Preise}
 
-{Zusätze}{ende}`;
+{wenn Nachlass}{Nachlass}
+{ende}{Zusätze}`;
 
 export const german = {
   warm: `${GREETING}

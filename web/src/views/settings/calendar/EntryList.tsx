@@ -23,7 +23,9 @@ export function EntryList({ label, entries, onRemove }: EntryListProps) {
             className="flex min-h-11 flex-wrap items-center gap-x-3 border-t px-5 py-1.5"
           >
             <span className="basis-full text-muted tabular-nums @xl:basis-48">{dates}</span>
-            <span className="min-w-0 flex-1 font-medium wrap-break-word">{entry.label}</span>
+            <span className="min-w-0 flex-1 basis-24 font-medium wrap-break-word">
+              {entry.label}
+            </span>
             {!onRemove && <Badge tone={kind.tone}>{kind.label}</Badge>}
             <span title="Nachfrage" className="w-14 text-right tabular-nums">
               {demandText(entry.impact)}

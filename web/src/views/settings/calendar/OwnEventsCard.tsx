@@ -103,7 +103,7 @@ function EventForm() {
       >
         <NumberInput unit="%" value={percent} onChange={setPercent} />
       </Field>
-      <Button type="submit" icon={Plus} busy={adding.isPending} className="mt-6.5">
+      <Button type="submit" icon={Plus} busy={adding.isPending} className="@sm:mt-6.5">
         Eintragen
       </Button>
     </form>

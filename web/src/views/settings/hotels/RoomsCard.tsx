@@ -1,5 +1,6 @@
 import type { HotelConfig, RoomConfig } from "@/api/settings";
 import { Card } from "@/components/Card";
+import { cx } from "@/lib/cx";
 import { useId } from "react";
 import { CheckGroup } from "../form/CheckGroup";
 import { FieldGrid, NumberSetting, type Editing } from "../form/FieldGrid";
@@ -8,7 +9,7 @@ import { bedOptions, CLASSES, PRICED_CLASSES, roomOf, withRoom } from "./default
 import { BAND_FIELD, roomFields } from "./fields";
 
 const COLUMNS =
-  "grid grid-cols-3 items-start gap-x-2 gap-y-1.5 @2xl:grid-cols-[2fr_1fr_1fr_1fr] @2xl:gap-x-3";
+  "grid items-start gap-x-2 gap-y-1.5 @xs:grid-cols-3 @2xl:grid-cols-[2fr_1fr_1fr_1fr] @2xl:gap-x-3";
 
 /** The three priced classes side by side, one row for each of their settings. */
 export function RoomsCard({ record: hotel, onChange }: Editing<HotelConfig>) {
@@ -29,7 +30,7 @@ export function RoomsCard({ record: hotel, onChange }: Editing<HotelConfig>) {
       description="Für diese drei Zimmerarten berechnet die Strategie den Preis jeder Nacht."
     >
       <div className="flex flex-col gap-3">
-        <div aria-hidden className={COLUMNS}>
+        <div aria-hidden className={cx(COLUMNS, "@max-xs:hidden")}>
           <span className="hidden @2xl:block" />
           {columns.map(({ label }) => (
             <span key={label} className="truncate text-xs font-medium text-muted">
@@ -91,11 +92,18 @@ function RoomCell({
 }: Editing<RoomConfig> & { room: string; spec: NumberSpec<RoomConfig> }) {
   const id = useId();
   if (!isShown(spec, editing.record)) {
-    return <span className="px-3 py-2 text-muted">{editing.record.count > 0 ? "Bezug" : "–"}</span>;
+    return (
+      <span className="px-3 py-2 text-muted @max-xs:hidden">
+        {editing.record.count > 0 ? "Bezug" : "–"}
+      </span>
+    );
   }
   const problem = problemOf(spec, editing.record);
   return (
     <div>
+      <p aria-hidden className="text-xs text-muted @xs:hidden">
+        {room}
+      </p>
       <NumberSetting
         aria-label={`${room}: ${spec.label}`}
         aria-invalid={problem !== null}
