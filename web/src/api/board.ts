@@ -1,6 +1,6 @@
 import type { Night } from "@/lib/dates";
 import { getJson, postJson } from "./http";
-import type { BedLayout, UnitKind } from "./settings";
+import type { BedLayout, UnitConfig } from "./settings";
 
 // Money is in cents, instants are UTC texts.
 
@@ -107,20 +107,7 @@ export interface RoomInfo {
   beds_de: string | null;
 }
 
-export interface BoardUnit {
-  id: string;
-  kind: UnitKind;
-  name: string;
-  guests: number;
-  count: number;
-  base: string;
-  percent: number;
-  plus: number;
-  floor: number;
-  ceiling: number;
-  variable_cost: number;
-  pms_category: string;
-  beds: BedLayout[];
+export interface BoardUnit extends UnitConfig {
   /** How the price derives from the base class, in words. */
   rule: string;
   kind_label: string;

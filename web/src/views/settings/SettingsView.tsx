@@ -44,7 +44,7 @@ function SettingsForm({ saved }: { saved: Config }) {
   return (
     <div className="@container mx-auto flex w-full max-w-4xl flex-col gap-5">
       <SharedNotices sync={sync} />
-      {!editor.dirty && <NextStep />}
+      <NextStep />
       {/* What was typed during a save would be replaced by its answer. */}
       <div inert={saving} className="**:scroll-mb-24">
         <Tabs
