@@ -61,6 +61,9 @@ constexpr int guests_of_class(RoomClass room_class) {
 
 /// The class whose word `text` is, blanks and ASCII case aside; `kOther` for any other text.
 RoomClass room_class_from_text(std::string_view text);
+inline RoomClass from_stored_word(RoomClass, std::string_view text) {
+  return room_class_from_text(text);
+}
 
 /// "Einzelzimmer", "Doppelzimmer" and so on.
 std::string_view label_de(RoomClass room_class);

@@ -31,11 +31,13 @@ Result<> create_private_folder(const std::filesystem::path& folder);
 
 Result<std::string> read_file(const std::filesystem::path& path);
 
-/// Creates or empties a file that only this user can read, and returns once `bytes` are on the disk.
+/// Creates or empties a file that only this user can read, and returns once `bytes` are on the
+/// disk.
 Result<> write_private_file(const std::filesystem::path& path, std::string_view bytes);
 /// Renames `from` over `to` in one step that survives a power cut.
 Result<> replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
-/// `write_private_file` through a temporary sibling: `path` holds the old bytes or all the new ones.
+/// `write_private_file` through a temporary sibling: `path` holds the old bytes or all the new
+/// ones.
 Result<> write_atomically(const std::filesystem::path& path, std::string_view bytes);
 /// The same, unless `path` exists: of several that try at once, one wins and all succeed.
 Result<> write_unless_present(const std::filesystem::path& path, std::string_view bytes);

@@ -12,7 +12,8 @@ namespace belvora::platform {
 /// The variable's raw value; none when it is not set.
 std::optional<std::string> environment(const char* name);
 
-/// Where the user's programs keep their files, each in a sub-folder of its own. They need not exist.
+/// Where the user's programs keep their files, each in a sub-folder of its own. They need not
+/// exist.
 struct UserFolders {
   std::filesystem::path data;
   std::filesystem::path config;

@@ -46,9 +46,10 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 Connection::~Connection() = default;
 
 Result<Connection> Connection::open(const std::filesystem::path& path, Access access) {
-  return open_with(path.string().c_str(), access == Access::kRead
-                                              ? SQLITE_OPEN_READONLY
-                                              : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+  return open_with(path.string().c_str(),
+                   access == Access::kRead
+                       ? SQLITE_OPEN_READONLY
+                       : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
 }
 
 Result<Connection> Connection::open_in_memory() {

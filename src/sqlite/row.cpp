@@ -21,29 +21,27 @@ Cell Row::cell(int column) const {
     return start ? std::string_view(static_cast<const char*>(start), length) : "";
   };
   switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER:
-      return std::int64_t{sqlite3_column_int64(statement_, column)};
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(statement_, column);
-    case SQLITE_TEXT:
-      return view(sqlite3_column_text(statement_, column));
-    case SQLITE_BLOB:
-      return Blob{view(sqlite3_column_blob(statement_, column))};
-    default:
-      return nullptr;
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(statement_, column)};
+    case SQLITE_FLOAT: return sqlite3_column_double(statement_, column);
+    case SQLITE_TEXT: return view(sqlite3_column_text(statement_, column));
+    case SQLITE_BLOB: return Blob{view(sqlite3_column_blob(statement_, column))};
+    default: return nullptr;
   }
 }
 
 Error Row::unreadable(int column) const {
-  if (column >= size()) return Error(fmt::format("the row has no column {}", column), SQLITE_MISMATCH);
+  if (column >= size())
+    return Error(fmt::format("the row has no column {}", column), SQLITE_MISMATCH);
   constexpr std::array kKinds = {"NULL", "integer", "real", "text", "blob"};
-  return Error(fmt::format("unexpected {} in column {}", kKinds[cell(column).index()], name(column)),
-               SQLITE_MISMATCH);
+  return Error(
+      fmt::format("unexpected {} in column {}", kKinds[cell(column).index()], name(column)),
+      SQLITE_MISMATCH);
 }
 
 Result<> Row::expect_size(int columns) const {
   if (columns == size()) return {};
-  return fail(Error(fmt::format("the row has {} columns, not {}", size(), columns), SQLITE_MISMATCH));
+  return fail(
+      Error(fmt::format("the row has {} columns, not {}", size(), columns), SQLITE_MISMATCH));
 }
 
 bool is_unreadable_row(const Error& error) {

@@ -29,12 +29,15 @@ int Statement::bind(int index, const Cell& cell) {
   if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
     return sqlite3_bind_int64(raw(), index, *whole);
   }
-  if (const auto* real = std::get_if<double>(&cell)) return sqlite3_bind_double(raw(), index, *real);
+  if (const auto* real = std::get_if<double>(&cell))
+    return sqlite3_bind_double(raw(), index, *real);
   if (const auto* text = std::get_if<std::string_view>(&cell)) {
-    return sqlite3_bind_text64(raw(), index, start_of(*text), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    return sqlite3_bind_text64(raw(), index, start_of(*text), text->size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
   }
   if (const auto* blob = std::get_if<Blob>(&cell)) {
-    return sqlite3_bind_blob64(raw(), index, start_of(blob->bytes), blob->bytes.size(), SQLITE_STATIC);
+    return sqlite3_bind_blob64(raw(), index, start_of(blob->bytes), blob->bytes.size(),
+                               SQLITE_STATIC);
   }
   return sqlite3_bind_null(raw(), index);
 }

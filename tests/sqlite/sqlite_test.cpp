@@ -47,8 +47,8 @@ TEST_F(Sqlite, RecordsComeBackAsTheyWereBound) {
     EXPECT_EQ(must(db.one<Stay>("SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8", stay)), stay);
   }
   EXPECT_EQ(must(db.one<std::string>("SELECT ?1 || ?2 || ?3 || quote(?4) || quote(?5) || quote(?6)",
-                                     paid.night, " ", paid.paid_at, std::string_view(), std::nullopt,
-                                     std::nan(""))),
+                                     paid.night, " ", paid.paid_at, std::string_view(),
+                                     std::nullopt, std::nan(""))),
             "2026-03-14 1970-01-02T00:00:01Z''NULLNULL");
 }
 
