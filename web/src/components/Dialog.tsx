@@ -44,7 +44,7 @@ export function Dialog({
         onClose();
       }}
       className={cx(
-        "m-auto max-h-[calc(100%-3rem)] w-[calc(100%-2rem)] flex-col rounded-2xl border bg-surface text-left text-sm font-normal whitespace-normal text-ink shadow-float backdrop:bg-black/55 open:flex",
+        "m-auto max-h-[calc(100%-3rem)] w-[calc(100%-2rem)] flex-col overflow-y-auto rounded-2xl border bg-surface text-left text-sm font-normal whitespace-normal text-ink shadow-float backdrop:bg-black/55 open:flex",
         WIDTHS[size],
       )}
     >
@@ -58,7 +58,9 @@ export function Dialog({
         <IconButton icon={X} label="Schließen" size="sm" onClick={onClose} />
       </div>
       {children && (
-        <div className="flex min-h-0 flex-col gap-4 overflow-y-auto px-6 pt-1 pb-6">{children}</div>
+        <div className="flex min-h-0 flex-col gap-4 overflow-y-auto short:shrink-0 px-6 pt-1 pb-6">
+          {children}
+        </div>
       )}
       {footer && (
         <div className="flex flex-wrap justify-end gap-2 border-t px-6 py-4">{footer}</div>

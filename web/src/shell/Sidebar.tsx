@@ -101,7 +101,7 @@ export function Sidebar({ board, current }: { board: Board | null; current: View
         {board && (
           <div
             className={cx(
-              "bottom-0 flex flex-col gap-3 border-t bg-surface [@media(height>30rem)]:sticky",
+              "sticky bottom-0 flex flex-col gap-3 border-t bg-surface short:static",
               open ? "p-4" : "p-2",
             )}
           >

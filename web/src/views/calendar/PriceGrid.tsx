@@ -87,7 +87,7 @@ export function PriceGrid({ house, days, rows, night }: PriceGridProps) {
           aria-multiselectable
           aria-activedescendant={cursor ? `${id}-${cursor.row}-${cursor.column}` : undefined}
           tabIndex={0}
-          className="border-separate border-spacing-0 text-center tabular-nums outline-none select-none"
+          className="w-full border-separate border-spacing-0 text-center tabular-nums outline-none select-none"
           onFocus={({ target }) =>
             target.matches("table:focus-visible") && setSelection((held) => held ?? start)
           }
@@ -97,7 +97,7 @@ export function PriceGrid({ house, days, rows, night }: PriceGridProps) {
         >
           <thead>
             <tr>
-              <th className="sticky top-0 left-0 z-4 border-r border-b bg-surface">
+              <th className="sticky top-0 left-0 z-4 w-0 border-r border-b bg-surface">
                 <span className="sr-only">Zimmerart</span>
               </th>
               {days.map((day, column) => (

@@ -1,17 +1,15 @@
 import type { BoardProperty } from "@/api/board";
 import { useBoard } from "@/api/live";
 import { areaName, useCompetitors, useMarket } from "@/api/market";
-import { Button } from "@/components/Button";
 import { Card } from "@/components/Card";
 import { Segmented } from "@/components/Segmented";
 import { Loaded } from "@/components/States";
 import { NightPicker } from "@/domain/NightPicker";
 import { NoHouses, NoNights } from "@/domain/NoNights";
-import { useReadNight } from "@/domain/useReadNight";
+import { ReadNightButton } from "@/domain/ReadNightButton";
 import { cx } from "@/lib/cx";
 import type { Night } from "@/lib/dates";
 import { useChosenHouse, useNights } from "@/shell/selection";
-import { Radar } from "lucide-react";
 import { useState } from "react";
 import { MarketList } from "./MarketList";
 import type { OwnOffer } from "./ranking";
@@ -19,28 +17,15 @@ import type { OwnOffer } from "./ranking";
 type Scope = "rule" | "area" | "town";
 
 export function CompetitorsView() {
-  const { properties, collecting } = useBoard();
+  const { properties } = useBoard();
   const house = useChosenHouse() ?? properties[0];
   const { night } = useNights();
-  const readTown = useReadNight(true);
   if (!house) return <NoHouses />;
   if (night === undefined) return <NoNights />;
 
   return (
     <div className="flex flex-col gap-4">
-      <NightPicker
-        night={night}
-        action={
-          <Button
-            icon={Radar}
-            busy={readTown.isPending}
-            disabled={collecting && !readTown.isPending}
-            onClick={() => readTown.mutate(night)}
-          >
-            Ganze Stadt lesen
-          </Button>
-        }
-      />
+      <NightPicker night={night} action={<ReadNightButton night={night} town />} />
       <HouseMarket house={house} night={night} />
     </div>
   );

@@ -1,6 +1,7 @@
 import { useBoard } from "@/api/live";
 import { useMarket } from "@/api/market";
 import { Button } from "@/components/Button";
+import { Callout } from "@/components/Callout";
 import { Card } from "@/components/Card";
 import { cx } from "@/lib/cx";
 import { navigate } from "@/shell/navigation";
@@ -14,7 +15,7 @@ interface Step {
   actions: { label: string; run: () => void; busy?: boolean }[];
 }
 
-/** Leads from an empty data folder to a priced hotel, and is gone once there is one. */
+/** Leads from an empty data folder to a priced hotel, and on to its hotel system. */
 export function FirstSteps() {
   const { properties: houses, last_updated } = useBoard();
   const town = useMarket().data?.city.name;
@@ -22,7 +23,7 @@ export function FirstSteps() {
 
   const hasRule = houses.some((house) => house.strategy.set);
   const hasPrices = last_updated !== null && houses.some((house) => house.days.length > 0);
-  if (hasRule && hasPrices) return null;
+  if (hasRule && hasPrices) return activity?.hotel_ready === false && <ConnectHotelSystem />;
 
   const steps: Step[] = [
     {
@@ -68,6 +69,20 @@ export function FirstSteps() {
         ))}
       </ol>
     </Card>
+  );
+}
+
+function ConnectHotelSystem() {
+  return (
+    <Callout
+      action={
+        <Button size="sm" onClick={() => navigate("settings", "pms")}>
+          Hotelprogramm verbinden
+        </Button>
+      }
+    >
+      Mit Ihrem Hotelprogramm kennt Belvora auch IST und Belegung und trägt die Preise selbst ein.
+    </Callout>
   );
 }
 

@@ -1,11 +1,7 @@
-import { useBoard } from "@/api/live";
-import { Button } from "@/components/Button";
 import { NightPicker } from "@/domain/NightPicker";
 import { NoNights } from "@/domain/NoNights";
-import { useReadNight } from "@/domain/useReadNight";
-import type { Night } from "@/lib/dates";
+import { ReadNightButton } from "@/domain/ReadNightButton";
 import { useNights, useShownHouses } from "@/shell/selection";
-import { RefreshCw } from "lucide-react";
 import { FirstSteps } from "./FirstSteps";
 import { HouseNight } from "./HouseNight";
 
@@ -19,27 +15,12 @@ export function OverviewView() {
         <NoNights />
       ) : (
         <>
-          <NightPicker night={night} action={<ReadAgain night={night} />} />
+          <NightPicker night={night} action={<ReadNightButton night={night} />} />
           {houses.map((house) => (
             <HouseNight key={house.key} house={house} night={night} />
           ))}
         </>
       )}
     </div>
-  );
-}
-
-function ReadAgain({ night }: { night: Night }) {
-  const read = useReadNight(false);
-  const { collecting } = useBoard();
-  return (
-    <Button
-      icon={RefreshCw}
-      busy={read.isPending}
-      disabled={collecting && !read.isPending}
-      onClick={() => read.mutate(night)}
-    >
-      Nacht neu lesen
-    </Button>
   );
 }

@@ -1,7 +1,10 @@
+import { useBoard } from "@/api/live";
 import { collectNow, refreshActivity, type CollectNowAnswer } from "@/api/sync";
+import { Button } from "@/components/Button";
 import { toast } from "@/components/toast";
 import { shortDate, type Night } from "@/lib/dates";
 import { useMutation } from "@tanstack/react-query";
+import { Radar, RefreshCw } from "lucide-react";
 
 function announce({ ok, timed_out, report }: CollectNowAnswer, night: Night): void {
   if (timed_out || !report) {
@@ -16,11 +19,22 @@ function announce({ ok, timed_out, report }: CollectNowAnswer, night: Night): vo
 }
 
 /** Reads one night's market now: what the rules need of it, or with `town` all of it. */
-export function useReadNight(town: boolean) {
-  return useMutation({
-    mutationFn: (night: Night) => collectNow({ from: night, town }),
+export function ReadNightButton({ night, town = false }: { night: Night; town?: boolean }) {
+  const { collecting } = useBoard();
+  const read = useMutation({
+    mutationFn: (from: Night) => collectNow({ from, town }),
     onSuccess: announce,
     onError: (error) => toast.error("Nicht gelesen", error),
     onSettled: refreshActivity,
   });
+  return (
+    <Button
+      icon={town ? Radar : RefreshCw}
+      busy={read.isPending}
+      disabled={collecting && !read.isPending}
+      onClick={() => read.mutate(night)}
+    >
+      {town ? "Ganze Stadt lesen" : "Nacht neu lesen"}
+    </Button>
+  );
 }
