@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "sqlite/budget.h"
 #include "sqlite/statement_cache.h"
 
 namespace belvora::sqlite {
@@ -57,6 +58,7 @@ Result<Connection> Connection::open_in_memory() {
 }
 
 Result<Connection> Connection::open_with(const char* name, int flags) {
+  Budget::install_allocator();
   auto state = std::make_unique<State>();
   sqlite3* db = nullptr;
   const int code = sqlite3_open_v2(name, &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -84,6 +86,12 @@ Result<Statement> Connection::prepare_cached(std::string_view sql) {
   if (auto idle = state_->cache.take(sql)) return *std::move(idle);
   auto handle = BV_TRY(compile_only(raw(), sql));
   return Statement(std::move(handle), state_->cache, std::string(sql));
+}
+
+Result<std::optional<Statement>> Connection::prepare_next(std::string_view& sql) {
+  auto handle = BV_TRY(compile_next(raw(), sql));
+  if (!handle) return std::nullopt;
+  return Statement(std::move(handle));
 }
 
 bool Connection::in_transaction() const {

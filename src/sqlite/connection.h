@@ -38,6 +38,9 @@ class Connection {
   /// The same, compiled only when the connection has not run it lately.
   Result<Statement> prepare_cached(std::string_view sql);
 
+  /// Compiles the first statement of `sql` and takes it off; none when only comments are left.
+  Result<std::optional<Statement>> prepare_next(std::string_view& sql);
+
   /// `prepare_cached` and the `Statement` call of the same name.
   Result<std::int64_t> run(std::string_view sql, const auto&... arguments) {
     return BV_TRY(prepare_cached(sql)).run(arguments...);

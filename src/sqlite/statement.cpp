@@ -46,6 +46,15 @@ int Statement::bind(int index, const std::string& text) {
   return sqlite3_bind_text64(raw(), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+Result<> Statement::bind_all(std::span<const Cell> cells) {
+  int count = 0;
+  int code = SQLITE_OK;
+  for (const Cell& cell : cells) {
+    if (code == SQLITE_OK) code = bind(++count, cell);
+  }
+  return check_binding(code, count);
+}
+
 Result<> Statement::check_binding(int code, int count) const {
   if (code != SQLITE_OK) return fail(Error(sqlite3_errstr(code), code));
   const int wanted = sqlite3_bind_parameter_count(raw());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 /// A compiled statement, which must not outlive its connection.
 ///
-/// Every call binds its arguments to the parameters ?1, ?2 and so on (a pair, tuple or plain struct
-/// to one parameter for each member), runs the statement and resets it, so it can be called again
-/// and holds no lock in between. An error has SQLite's message and primary result code.
+/// Every call binds its arguments to the parameters ?1, ?2 and so on (a pair, tuple, plain struct
+/// or a `std::span<const Cell>` to one parameter for each member), runs the statement and resets
+/// it, so it can be called again and holds no lock in between. An error has SQLite's message and
+/// primary result code.
 class Statement {
  public:
   explicit Statement(StatementHandle handle) : handle_(std::move(handle)) {}
@@ -85,6 +87,7 @@ class Statement {
   }
 
  private:
+  Result<> bind_all(std::span<const Cell> cells);
   Result<> bind_all(const auto&... arguments) {
     int count = 0;
     int code = 0;
