@@ -22,7 +22,7 @@ struct OfferTemplate {
   static constexpr auto fields() {
     using T = OfferTemplate;
     return json::record("OfferTemplate", json::required("id", &T::id),
-                        json::required("name", &T::name), json::field("lang", &T::lang),
+                        json::required("name", &T::name), json::required("lang", &T::lang),
                         json::required("body", &T::body),
                         json::field("updated_at", &T::updated_at));
   }

@@ -51,6 +51,9 @@ Task<detail::ResultOf<Work>> blocking(Work work) {
   }
 }
 
+/// For blocking work that has no result once it is stopped: ends it as a cancelled task ends.
+void throw_if_stopped(const std::stop_token& stop);
+
 /// The value of `task`, with an exception as a value too. A cancellation is passed on.
 template <typename T>
 Task<std::expected<T, Panic>> catching(Task<T> task) {

@@ -8,6 +8,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "runtime/blocking.h"
+
 namespace belvora::runtime {
 namespace {
 
@@ -45,6 +47,10 @@ bool is_cancellation(const std::exception_ptr& exception) {
   } catch (...) {
     return false;
   }
+}
+
+void throw_if_stopped(const std::stop_token& stop) {
+  if (stop.stop_requested()) throw boost::system::system_error(asio::error::operation_aborted);
 }
 
 std::string describe(const std::exception_ptr& exception) {

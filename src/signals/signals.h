@@ -4,6 +4,7 @@
 
 #include "signals/busy_flag.h"
 #include "signals/revision.h"
+#include "signals/shared_status.h"
 #include "signals/stop_counter.h"
 
 namespace belvora::signals {
@@ -14,6 +15,7 @@ struct Signals {
   Revision change_revision;
   /// Bumped each time settings are put into effect.
   Revision settings_changed;
+  SharedStatus status{change_revision};
 
   BusyFlag collection_running;
   /// Held by a transfer or a link check.

@@ -26,7 +26,8 @@ TEST(Config, MissingKeysTakeTheDefaultRecordsValues) {
   EXPECT_EQ(must(read(R"({"config_version":13,"Hotels":[{}],"primary_hotel":1})")), Config{});
 
   const auto house = must(read(R"({"hotels":[{"stars":null,"rooms":[["single",5]],
-                                   "units":[{"kind":"suite"}]}]})")).hotels.at(0);
+                                   "units":[{"kind":"suite"}]}]})"))
+                         .hotels.at(0);
   EXPECT_EQ(house.stars, std::nullopt);
   EXPECT_EQ(house.rooms_of(RoomClass::kSingle), 5);
   EXPECT_EQ(house.floor_of(RoomClass::kSingle), 79_eur) << "a given room starts as a double";
@@ -48,7 +49,8 @@ TEST(Config, RefusesValuesOfTheWrongKind) {
        "invalid length 3, expected struct City with 4 elements"},
       {R"({"market":{"city":{"zip":"1"}}})",
        "unknown field `zip`, expected one of `dest_id`, `name`, `label`, `country`"},
-      {R"({"hotels":[{"pms":"00c0ffee"}]})", R"(invalid type: string "…", expected struct PmsLogin)"},
+      {R"({"hotels":[{"pms":"00c0ffee"}]})",
+       R"(invalid type: string "…", expected struct PmsLogin)"},
   };
   for (const auto& [text, error] : cases) EXPECT_EQ(test::error_of(read(text)), error);
 }
@@ -113,9 +115,9 @@ TEST(Settling, GivesEveryHouseAnIdOfItsOwnAndPicksThePrimary) {
       {"name":" "}]})");
   std::vector<std::string> ids;
   for (const HotelConfig& hotel : config.hotels) ids.push_back(hotel.id);
-  EXPECT_THAT(ids, testing::ElementsAre("Alpenhof", "Alpenhof-2", "Alpenhof-3", "alpenhof",
-                                        "booking:1234", "hotel-hotel-m-ller", "hotel",
-                                        "hotel-unbenanntes-hotel"));
+  EXPECT_THAT(
+      ids, testing::ElementsAre("Alpenhof", "Alpenhof-2", "Alpenhof-3", "alpenhof", "booking:1234",
+                                "hotel-hotel-m-ller", "hotel", "hotel-unbenanntes-hotel"));
   EXPECT_EQ(config.primary_hotel, config.hotels[1]);
 }
 
@@ -156,7 +158,8 @@ TEST(Settling, BringsValuesIntoRange) {
        R"({"pricing":[0,1000000,-0.2,14],"collection":[null,500,1,4,16,10,500,true,1440,10]})"},
       {R"({"pms":[true," https://h.example// ",0,0.01]})",
        R"({"pms":[true,"https://h.example",1,0.05]})"},
-      {R"({"pms":[true,"///",25000,-0.3]})", R"({"pms":{"enabled":true,"max_nights_per_run":20000}})"},
+      {R"({"pms":[true,"///",25000,-0.3]})",
+       R"({"pms":{"enabled":true,"max_nights_per_run":20000}})"},
       {R"({"ui":{"sidebar_min_confidence":2,"urgent_opportunity":0,"urgent_lead_days":999}})",
        R"({"ui":{"sidebar_min_confidence":1,"urgent_opportunity":1,"urgent_lead_days":365}})"},
   };

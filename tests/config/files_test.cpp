@@ -165,7 +165,8 @@ TEST_F(DeploymentToml, IsOptional) {
 
 TEST_F(DeploymentToml, SealsATokenInPlace) {
   for (const std::string token : {"'s3cret'", "'''\ns3cret'''"}) {
-    test::write_file(file_, "# ours\nplatform_token = " + token + "\nplatform_urls = ['http://a/']");
+    test::write_file(file_,
+                     "# ours\nplatform_token = " + token + "\nplatform_urls = ['http://a/']");
     EXPECT_EQ(start(), "s3cret");
     const std::string sealed = test::read_file(file_);
     EXPECT_THAT(sealed, Not(HasSubstr("s3cret")));
