@@ -121,7 +121,7 @@ class Job {
 struct ProcessInfo {
   ProcessId id = 0;
   ProcessId parent = 0;
-  /// The file name of its program, such as "chromium".
+  /// The first 15 bytes of its program's file name, such as "chromium".
   std::string name;
   /// The program and its arguments, joined by blanks. Chromium rewrites its own into that form,
   /// so where an argument ends cannot be told.

@@ -7,6 +7,14 @@
 /// Bytes as text, and back.
 namespace belvora::util {
 
+/// Bytes as C libraries take them.
+inline const unsigned char* unsigned_data(std::string_view bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+inline unsigned char* unsigned_buffer(std::string& bytes) {
+  return reinterpret_cast<unsigned char*>(bytes.data());
+}
+
 /// Two lower-case digits a byte.
 std::string to_hex(std::string_view bytes);
 /// Accepts either case and white space at the ends; none for an empty text.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/value.h"
@@ -40,6 +41,7 @@ class Sandbox {
 
  private:
   platform::Child node_;
+  std::jthread complaints_;
   std::map<std::string, StandIn> stand_ins_;
 };
 
