@@ -24,7 +24,6 @@ bv_dependency(nlohmann PKG nlohmann_json)
 bv_dependency(openssl PKG openssl)
 bv_dependency(re2 PKG re2)
 bv_dependency(sodium PKG libsodium)
-bv_dependency(spdlog PKG spdlog)
 bv_dependency(sqlite PKG sqlite3)
 # Header only: the shared library writes 0.35 as 0.34999999999999998.
 bv_dependency(toml DEFINE TOML_HEADER_ONLY=1 TOML_FLOAT_CHARCONV=1)

@@ -101,15 +101,17 @@ class Exchange {
     set(CURLOPT_ERRORBUFFER, error_text_.data());
     set(CURLOPT_BUFFERSIZE, static_cast<long>(kLargestPiece));
     set(CURLOPT_WRITEDATA, &received_);
-    set(CURLOPT_WRITEFUNCTION, +[](char* bytes, std::size_t, std::size_t count, void* to) noexcept {
-      static_cast<std::string*>(to)->append(bytes, count);
-      return count;
-    });
+    set(
+        CURLOPT_WRITEFUNCTION, +[](char* bytes, std::size_t, std::size_t count, void* to) noexcept {
+          static_cast<std::string*>(to)->append(bytes, count);
+          return count;
+        });
     set(CURLOPT_PREREQDATA, &connections_);
-    set(CURLOPT_PREREQFUNCTION, +[](void* connections, char*, char*, int, int) noexcept -> int {
-      ++*static_cast<int*>(connections);
-      return CURL_PREREQFUNC_OK;
-    });
+    set(
+        CURLOPT_PREREQFUNCTION, +[](void* connections, char*, char*, int, int) noexcept -> int {
+          ++*static_cast<int*>(connections);
+          return CURL_PREREQFUNC_OK;
+        });
   }
 
   void set_content() {

@@ -47,7 +47,8 @@ Result<int> download(const Download& download, const std::stop_token& stop) {
       return fail("the download is larger than the {} bytes announced", download.cap);
     }
     if (const auto written = file->write(piece); !written) return not_written(written);
-    if (download.on_progress && (received - reported >= kProgressStep || received == download.cap)) {
+    if (download.on_progress &&
+        (received - reported >= kProgressStep || received == download.cap)) {
       reported = received;
       download.on_progress(received);
     }

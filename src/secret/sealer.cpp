@@ -35,7 +35,8 @@ Result<> create_key(const fs::path& file) {
 
 Result<std::string> encrypt(const fs::path& key_file, std::string_view label,
                             std::string_view secret) {
-  if (!platform::is_present(key_file)) BV_TRY(create_key(key_file), "creating {}", key_file.string());
+  if (!platform::is_present(key_file))
+    BV_TRY(create_key(key_file), "creating {}", key_file.string());
   const std::string key = BV_TRY(read_key(key_file));
   std::string blob = util::random_bytes(kNonceBytes);
   blob.resize(kNonceBytes + secret.size() + kTagBytes);

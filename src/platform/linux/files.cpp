@@ -34,7 +34,8 @@ void flush_name_of(const fs::path& path) {
 
 /// Writes `bytes` to a new sibling of `path`, which `publish` is to give its final name.
 Result<> through_sibling(const fs::path& path, std::string_view bytes, auto publish) {
-  const fs::path sibling = fmt::format("{}.{}.tmp", path.string(), util::to_hex(util::random_bytes(6)));
+  const fs::path sibling =
+      fmt::format("{}.{}.tmp", path.string(), util::to_hex(util::random_bytes(6)));
   const util::ScopeExit tidy([&] { unlink(sibling.c_str()); });
   BV_TRY(write_private_file(sibling, bytes));
   return publish(sibling);
@@ -68,7 +69,7 @@ std::vector<fs::directory_entry> list_folder(const fs::path& folder) {
 }
 
 std::optional<std::chrono::system_clock::time_point> creation_time(const fs::path& path) {
-  struct statx facts {};
+  struct statx facts{};
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &facts) != 0) return std::nullopt;
   const statx_timestamp time = facts.stx_mask & STATX_BTIME ? facts.stx_btime : facts.stx_mtime;
   return std::chrono::system_clock::time_point(std::chrono::seconds(time.tv_sec) +
