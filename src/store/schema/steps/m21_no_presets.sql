@@ -1,0 +1,2 @@
+DROP TABLE IF EXISTS strategy_preset;
+DELETE FROM kv WHERE key = 'hidden_presets';
