@@ -100,9 +100,11 @@ class SettingsService {
  private:
   using Lock = std::lock_guard<std::mutex>;
 
-  EditResult commit_edit(const Lock& lock, Kept next);
-  Result<> commit(const Lock& lock, const State& before, State next);
+  EditResult commit_edit(const Lock& lock, Kept kept);
+  /// After a failure, store and memory are as they were.
+  Result<> commit(const Lock& lock, State next);
   void put_into_effect(const Lock& lock, State& state);
+  std::shared_ptr<const config::Config> run_with(config::Config settings);
   void forget_nights(std::uint16_t horizon, std::uint16_t old_horizon);
   void publish_status();
 
