@@ -22,15 +22,11 @@ Task<> commit_in_background(SettingsService& service, const State& asked_on,
   if (!done) BV_ERROR("the platform's answer was not committed", {"error", done.error().text});
 }
 
-std::optional<std::string> base_id(const Kept& kept) {
-  return kept.base ? std::optional(kept.base->id) : std::nullopt;
-}
-
 Task<Outcome<>> send_change(SettingsService& service, const State& state) {
   const Surroundings& around = service.surroundings();
   const Kept& kept = state.kept;
   const std::string by = fmt::format("{} · {}", around.computer_name, kVersion);
-  cloud::SaveSettings save{base_id(kept), kept.pending->doc, kept.pending->edited_at, by};
+  cloud::SaveSettings save{state.base_id(), kept.pending->doc, kept.pending->edited_at, by};
   auto answer = BV_CO_TRY(co_await cloud::save_settings(around.platform, std::move(save)));
   service.set_phase(Phase::kAnswered);
   co_await commit_in_background(service, state, [&] {
@@ -39,18 +35,18 @@ Task<Outcome<>> send_change(SettingsService& service, const State& state) {
       return Applied{.kept = accept_saved(kept, *saved, by)};
     }
     BV_DEBUG("another computer saved first; this computer's change is carried onto theirs");
-    return apply_answer(kept, std::get<cloud::SettingsAnswer>(std::move(answer)));
+    return apply_answer(kept, std::get<cloud::SettingsAnswer>(std::move(answer)), state.drafts());
   });
   co_return Outcome<>();
 }
 
 Task<Outcome<>> ask_for_news(SettingsService& service, const State& state) {
-  const auto have = state.unreadable ? state.unreadable : base_id(state.kept);
+  const auto have = state.unreadable ? state.unreadable : state.base_id();
   auto answer = BV_CO_TRY(co_await cloud::fetch_settings(service.surroundings().platform, have));
   service.set_phase(Phase::kAnswered);
   if (answer) {
     co_await commit_in_background(service, state,
-                                  [&] { return apply_answer(state.kept, *std::move(answer)); });
+                                  [&] { return apply_answer(state.kept, *std::move(answer), state.drafts()); });
   }
   co_return Outcome<>();
 }

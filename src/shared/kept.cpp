@@ -34,9 +34,9 @@ Kept without_base(Kept kept) {
 }
 
 /// Of two edits that clash, the later wins.
-std::optional<Pending> carried_onto(const Base& current, const Pending& pending) {
+std::optional<Pending> carried_onto(const Base& current, const Pending& pending, std::span<const json::Value* const> drafts) {
   const Prefer prefer = pending.edited_at >= current.edited_at ? Prefer::kOurs : Prefer::kTheirs;
-  json::Value merged = merge_documents(pending.on, pending.doc, current.doc, prefer);
+  json::Value merged = merge_documents(pending.on, pending.doc, current.doc, prefer, drafts);
   if (json::same(merged, current.doc)) return std::nullopt;
   return Pending{current.doc, std::move(merged), pending.edited_at};
 }
@@ -63,14 +63,14 @@ Kept with_edit(Kept kept, json::Value edited, std::string edited_at) {
   return kept;
 }
 
-Applied apply_answer(Kept kept, cloud::SettingsAnswer answer) {
+Applied apply_answer(Kept kept, cloud::SettingsAnswer answer, std::span<const json::Value* const> drafts) {
   if (!answer.current) return {.kept = without_base(std::move(kept))};
   const Base& current = *answer.current;
   if (!is_readable(current.doc)) return {std::move(kept), current.id};
 
   const std::optional<Base>& base = kept.base;
   if (kept.pending) {
-    kept.pending = carried_onto(current, *kept.pending);
+    kept.pending = carried_onto(current, *kept.pending, drafts);
   } else if (base && !answer.known && base->id == current.id &&
              base->edited_at == current.edited_at) {
     kept.pending = Pending{current.doc, base->doc, base->edited_at};

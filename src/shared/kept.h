@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cloud/settings.h"
@@ -67,8 +68,10 @@ struct Applied {
 };
 
 /// Takes what the platform holds as the new base and carries a pending change onto it. When the
-/// platform has lost the settings, those at hand become the change to send.
-Applied apply_answer(Kept kept, cloud::SettingsAnswer answer);
+/// platform has lost the settings, those at hand become the change to send. `drafts` are those of
+/// `merge_documents`.
+Applied apply_answer(Kept kept, cloud::SettingsAnswer answer,
+                     std::span<const json::Value* const> drafts = {});
 
 /// The platform has taken the pending change of `kept`.
 Kept accept_saved(Kept kept, cloud::Saved saved, std::string by);

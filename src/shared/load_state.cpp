@@ -3,7 +3,7 @@
 #include "shared/doc.h"
 #include "shared/kept.h"
 #include "shared/service.h"
-#include "store/queries.h"
+#include "store/queries/shared_parts.h"
 #include "store/store.h"
 
 namespace belvora::shared {
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using config::local::LocalConfig;
 
 Kept read_kept(store::Store& store) {
-  const auto text = store.read(store::queries::shared_settings_doc);
+  const auto text = store.with_reader(store::queries::shared_settings_doc);
   if (!text) {
     BV_WARN("the shared settings could not be read from the store", {"error", text.error()});
     return {};
@@ -28,7 +28,7 @@ Kept read_kept(store::Store& store) {
 }
 
 json::Value legacy_document(store::Store& store, const config::Config& settings) {
-  auto parts = store.read(store::queries::read_shared_parts).value_or(model::SharedParts{});
+  auto parts = store.with_reader(store::queries::read_shared_parts).value_or(model::SharedParts{});
   const auto prefs = json::parse(parts.offer_prefs);
   return Doc{.config = settings.shared_value(),
              .offer_templates = std::move(parts.offer_templates),
@@ -55,9 +55,7 @@ Result<> split_config_toml(const fs::path& path, const fs::path& copy, const Loc
 /// The store comes first: until it holds the old settings, the file must keep them.
 void convert_config_toml(store::Store& store, const Kept& kept, const fs::path& path,
                          const LocalConfig& own) {
-  const auto stored = store.write([&](sqlite::Connection& db) {
-    return store::queries::write_shared_parts(db, kept.to_json(), std::nullopt);
-  });
+  const auto stored = store::queries::write_shared_parts(*store.lock_writer(), kept.to_json(), std::nullopt);
   if (!stored) {
     BV_WARN("the settings from before 1.25 could not be kept; they are read again at the next start",
             {"error", stored.error()});

@@ -73,34 +73,55 @@ std::optional<KeyedItems> item_keys(const Value& items) {
   return keyed;
 }
 
-std::optional<Value> merge(Side base, Side ours, Side theirs, Prefer prefer);
+/// One place of the document in each of its versions.
+struct Versions {
+  Side base = nullptr;
+  Side ours = nullptr;
+  Side theirs = nullptr;
+  /// Those that have something there.
+  std::vector<Side> drafts{};
 
-Value merge_objects(Side base, const Value& ours, const Value& theirs, Prefer prefer) {
+  void add_draft(Side draft) {
+    if (draft) drafts.push_back(draft);
+  }
+};
+
+std::optional<Value> merge(const Versions& at, Prefer prefer);
+
+Value merge_objects(const Versions& at, Prefer prefer) {
   Value merged = Value::object();
   const auto visit = [&](const std::string& key) {
-    auto value =
-        merge(member_of(base, key), member_of(&ours, key), member_of(&theirs, key), prefer);
-    if (value) merged[key] = *std::move(value);
+    Versions member{member_of(at.base, key), member_of(at.ours, key), member_of(at.theirs, key)};
+    for (const Side draft : at.drafts) member.add_draft(member_of(draft, key));
+    if (auto value = merge(member, prefer)) merged[key] = *std::move(value);
   };
-  for (const auto& member : theirs.items()) visit(member.key());
-  for (const auto& member : ours.items()) {
-    if (!theirs.contains(member.key())) visit(member.key());
+  for (const auto& member : at.theirs->items()) visit(member.key());
+  for (const auto& member : at.ours->items()) {
+    if (!at.theirs->contains(member.key())) visit(member.key());
   }
   return merged;
 }
 
-Value merge_keyed(const KeyedItems& base, const KeyedItems& ours, const KeyedItems& theirs,
-                  Prefer prefer) {
+/// None unless the items of all three lists have keys.
+std::optional<Value> merge_keyed(const Value& base_items, const Versions& at, Prefer prefer) {
+  const auto base = item_keys(base_items);
+  const auto ours = item_keys(*at.ours);
+  const auto theirs = item_keys(*at.theirs);
+  if (!base || !ours || !theirs) return std::nullopt;
+  std::vector<KeyedItems> drafts;
+  for (const Side draft : at.drafts) drafts.push_back(item_keys(*draft).value_or(KeyedItems{}));
+
   Value merged = Value::array();
   const auto visit = [&](const std::string& key) {
-    auto item = merge(base.find(key), ours.find(key), theirs.find(key), prefer);
-    if (item) merged.push_back(*std::move(item));
+    Versions item{base->find(key), ours->find(key), theirs->find(key)};
+    for (const KeyedItems& draft : drafts) item.add_draft(draft.find(key));
+    if (auto value = merge(item, prefer)) merged.push_back(*std::move(value));
   };
-  for (const std::string& key : theirs.order) visit(key);
-  for (const std::string& key : ours.order) {
-    if (!theirs.find(key)) visit(key);
+  for (const std::string& key : theirs->order) visit(key);
+  for (const std::string& key : ours->order) {
+    if (!theirs->find(key)) visit(key);
   }
-  return merged;
+  return std::optional<Value>(std::in_place, std::move(merged));
 }
 
 bool holds_only_scalars(const Value& items) {
@@ -131,34 +152,33 @@ Value merge_sets(const Value& base, const Value& ours, const Value& theirs) {
   return merged;
 }
 
-Value merge_arrays(Side base, const Value& ours, const Value& theirs, Prefer prefer) {
+Value merge_arrays(const Versions& at, Prefer prefer) {
   const Value no_items = Value::array();
-  const Value& base_items = base && base->is_array() ? *base : no_items;
-  const auto base_keys = item_keys(base_items);
-  const auto our_keys = item_keys(ours);
-  const auto their_keys = item_keys(theirs);
-  if (base_keys && our_keys && their_keys) {
-    return merge_keyed(*base_keys, *our_keys, *their_keys, prefer);
+  const Value& base = at.base && at.base->is_array() ? *at.base : no_items;
+  if (auto merged = merge_keyed(base, at, prefer)) return *std::move(merged);
+  if (holds_only_scalars(base) && holds_only_scalars(*at.ours) && holds_only_scalars(*at.theirs)) {
+    return merge_sets(base, *at.ours, *at.theirs);
   }
-  if (holds_only_scalars(base_items) && holds_only_scalars(ours) && holds_only_scalars(theirs)) {
-    return merge_sets(base_items, ours, theirs);
-  }
-  return prefer == Prefer::kOurs ? ours : theirs;
+  return prefer == Prefer::kOurs ? *at.ours : *at.theirs;
 }
 
-std::optional<Value> merge(Side base, Side ours, Side theirs, Prefer prefer) {
-  if (values_equal(ours, base)) return copy_of(theirs);
-  if (values_equal(ours, theirs) || values_equal(theirs, base)) return copy_of(ours);
-  if (!ours || !theirs) return copy_of(ours ? ours : theirs);
-  if (ours->is_array() && theirs->is_array()) return merge_arrays(base, *ours, *theirs, prefer);
-  if (ours->is_object() && theirs->is_object()) return merge_objects(base, *ours, *theirs, prefer);
-  return copy_of(prefer == Prefer::kOurs ? ours : theirs);
+std::optional<Value> merge(const Versions& at, Prefer prefer) {
+  const auto is_theirs = [&](Side side) { return values_equal(side, at.theirs); };
+  if (values_equal(at.ours, at.base)) return copy_of(at.theirs);
+  if (is_theirs(at.ours) || is_theirs(at.base) || std::ranges::any_of(at.drafts, is_theirs)) {
+    return copy_of(at.ours);
+  }
+  if (!at.ours || !at.theirs) return copy_of(at.ours ? at.ours : at.theirs);
+  if (at.ours->is_array() && at.theirs->is_array()) return merge_arrays(at, prefer);
+  if (at.ours->is_object() && at.theirs->is_object()) return merge_objects(at, prefer);
+  return copy_of(prefer == Prefer::kOurs ? at.ours : at.theirs);
 }
 
 }  // namespace
 
-Value merge_documents(const Value& base, const Value& ours, const Value& theirs, Prefer prefer) {
-  return merge(&base, &ours, &theirs, prefer).value_or(Value());
+Value merge_documents(const Value& base, const Value& ours, const Value& theirs, Prefer prefer,
+                      std::span<const Value* const> drafts) {
+  return merge({&base, &ours, &theirs, {drafts.begin(), drafts.end()}}, prefer).value_or(Value());
 }
 
 }  // namespace belvora::shared

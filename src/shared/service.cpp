@@ -3,7 +3,8 @@
 #include "logging/log.h"
 #include "shared/doc.h"
 #include "shared/state.h"
-#include "store/queries.h"
+#include "store/queries/retention.h"
+#include "store/queries/shared_parts.h"
 #include "store/store.h"
 
 namespace belvora::shared {
@@ -132,13 +133,13 @@ Result<> SettingsService::commit(const Lock& lock, State next) {
   const std::string text = next.kept.to_json();
   if (is_new_document || text != before->kept.to_json()) {
     const auto parts = is_new_document ? stored_parts_of(document) : std::nullopt;
-    BV_TRY(surroundings_.store.write(
-        [&](sqlite::Connection& db) { return store::queries::write_shared_parts(db, text, parts); }));
+    BV_TRY(store::queries::write_shared_parts(*surroundings_.store.lock_writer(), text, parts));
   }
   if (is_new_document) {
     next.count_new_document();
     put_into_effect(lock, next);
   }
+  if (next.base_id() != before->base_id()) next.forget_drafts();
   state_.set(std::make_shared<const State>(std::move(next)));
   publish_status();
   return {};
@@ -168,9 +169,7 @@ void SettingsService::forget_nights(std::uint16_t horizon, std::uint16_t old_hor
   const Date today = surroundings_.clock.today();
   const Date after = today + (horizon - 1);
   const Date through = today + (old_horizon - 1);
-  const auto prices = surroundings_.store.write([&](sqlite::Connection& db) {
-    return store::queries::forget_beyond_horizon(db, after, through);
-  });
+  const auto prices = store::queries::forget_beyond_horizon(*surroundings_.store.lock_writer(), after, through);
   if (prices) {
     BV_INFO("the horizon was shortened; its nights are forgotten", {"after", after},
             {"through", through}, {"prices", *prices});

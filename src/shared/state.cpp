@@ -50,6 +50,19 @@ const json::Value& State::document_at(std::optional<std::uint64_t> revision) con
   return *history_[history_.size() - 1 - (is_kept ? revision_ - *revision : 0)];
 }
 
+std::vector<const json::Value*> State::drafts() const {
+  std::vector<const json::Value*> drafts;
+  std::uint64_t revision = revision_ - history_.size();
+  for (const auto& document : history_) {
+    if (++revision >= first_draft_) drafts.push_back(document.get());
+  }
+  return drafts;
+}
+
+std::optional<std::string> State::base_id() const {
+  return kept.base ? std::optional(kept.base->id) : std::nullopt;
+}
+
 model::SettingsSync State::sync_view(Phase phase) const {
   const auto [state, message] = standing(*this, phase);
   model::SettingsSync view{

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "model/app_status.h"
@@ -28,11 +29,19 @@ struct State {
 
   /// To be called when the document in effect of `kept` has become another.
   void count_new_document();
+  /// To be called after that when the base has become another save.
+  void forget_drafts() { first_draft_ = revision_; }
 
   /// Numbers the documents in effect, from 1.
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
   /// The document of that revision while it is among the last 32, else the one in effect.
   [[nodiscard]] const json::Value& document_at(std::optional<std::uint64_t> revision) const;
+
+  /// The documents in effect since the base was taken, as far as they are remembered. The platform
+  /// may hold any of them, because the answer to a save can get lost.
+  [[nodiscard]] std::vector<const json::Value*> drafts() const;
+  /// None without a base.
+  [[nodiscard]] std::optional<std::string> base_id() const;
 
   /// Whether a newer version has written what this one must not edit.
   [[nodiscard]] bool is_newer() const { return unreadable || !is_understood_; }
@@ -42,6 +51,7 @@ struct State {
 
  private:
   std::uint64_t revision_ = 0;
+  std::uint64_t first_draft_ = 1;
   /// The last is that of `revision_`.
   std::deque<std::shared_ptr<const json::Value>> history_;
   bool is_understood_ = true;

@@ -3,12 +3,12 @@
 #include "config/settle.h"
 #include "shared/edits.h"
 #include "shared/state.h"
-#include "store/queries.h"
+#include "store/queries/shared_parts.h"
 
 namespace belvora::shared {
 
 Computer::Computer(const std::vector<std::string>& platform_urls, Timings waits)
-    : store(test::must(store::open(dir / "belvora.db", clock))),
+    : store(test::must(store::Store::open(dir / "belvora.db"))),
       platform(platform_urls,
                platform_urls.empty() ? std::nullopt : std::optional<std::string>("client")),
       timings(waits) {
@@ -41,11 +41,11 @@ Doc Computer::document() const {
 }
 
 model::SharedParts Computer::stored_parts() const {
-  return test::must(store->read(store::queries::read_shared_parts));
+  return test::must(store->with_reader(store::queries::read_shared_parts));
 }
 
 void Computer::execute(const std::string& sql) const {
-  test::must(store->write([&](sqlite::Connection& db) { return db.execute_batch(sql); }));
+  test::must(store->lock_writer()->execute_batch(sql));
 }
 
 }  // namespace belvora::shared

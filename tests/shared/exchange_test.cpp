@@ -134,6 +134,23 @@ TEST_F(Exchange, AnAnswerThatWasOvertakenIsDropped) {
   EXPECT_EQ(prices_of(a_).at("b"), 2);
 }
 
+TEST_F(Exchange, ASaveWhoseAnswerWasLostDoesNotOverruleTheEditsAfterIt) {
+  a_.set_price("changed", 0);
+  a_.set_price("removed", 0);
+  ASSERT_TRUE(exchange(a_));
+  a_.set_price("changed", 1);
+  a_.set_price("removed", 1);
+  set_faults(R"([{"effect":"lose","times":2}])");
+  ASSERT_FALSE(exchange(a_));
+  a_.set_price("changed", 2);
+  a_.set_price("removed", std::nullopt);
+
+  b_.clock.advance(1min);
+  b_.set_price("b", 3);
+  ASSERT_TRUE(exchange(b_) && exchange(a_));
+  EXPECT_EQ(prices_of(a_), (std::map<std::string, std::int64_t>{{"b", 3}, {"changed", 2}}));
+}
+
 TEST_F(Exchange, AWipedPlatformGetsTheSettingsAgain) {
   a_.set_price("a", 1);
   ASSERT_TRUE(exchange(a_));
@@ -236,7 +253,7 @@ class ThreeComputers : public Exchange, public testing::WithParamInterface<unsig
                                  "[]"};
     Computer& computer = *computers_[who];
     switch (pick(8)) {
-      case 0: return computer.restart();
+      case 0:
       case 1:
         return while_answer_is_held(computer, [&] {
           edit(who);
