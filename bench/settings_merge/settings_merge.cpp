@@ -25,7 +25,11 @@ void merge_hand_prices(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
-BENCHMARK(merge_hand_prices)->RangeMultiplier(4)->Range(250, 16000)->Arg(4000)->Complexity()
+BENCHMARK(merge_hand_prices)
+    ->RangeMultiplier(4)
+    ->Range(250, 16000)
+    ->Arg(4000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,8 +45,9 @@ Task<Outcome<>> ask_for_news(SettingsService& service, const State& state) {
   auto answer = BV_CO_TRY(co_await cloud::fetch_settings(service.surroundings().platform, have));
   service.set_phase(Phase::kAnswered);
   if (answer) {
-    co_await commit_in_background(service, state,
-                                  [&] { return apply_answer(state.kept, *std::move(answer), state.drafts()); });
+    co_await commit_in_background(service, state, [&] {
+      return apply_answer(state.kept, *std::move(answer), state.drafts());
+    });
   }
   co_return Outcome<>();
 }

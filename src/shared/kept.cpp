@@ -34,7 +34,8 @@ Kept without_base(Kept kept) {
 }
 
 /// Of two edits that clash, the later wins.
-std::optional<Pending> carried_onto(const Base& current, const Pending& pending, std::span<const json::Value* const> drafts) {
+std::optional<Pending> carried_onto(const Base& current, const Pending& pending,
+                                    std::span<const json::Value* const> drafts) {
   const Prefer prefer = pending.edited_at >= current.edited_at ? Prefer::kOurs : Prefer::kTheirs;
   json::Value merged = merge_documents(pending.on, pending.doc, current.doc, prefer, drafts);
   if (json::same(merged, current.doc)) return std::nullopt;
@@ -63,7 +64,8 @@ Kept with_edit(Kept kept, json::Value edited, std::string edited_at) {
   return kept;
 }
 
-Applied apply_answer(Kept kept, cloud::SettingsAnswer answer, std::span<const json::Value* const> drafts) {
+Applied apply_answer(Kept kept, cloud::SettingsAnswer answer,
+                     std::span<const json::Value* const> drafts) {
   if (!answer.current) return {.kept = without_base(std::move(kept))};
   const Base& current = *answer.current;
   if (!is_readable(current.doc)) return {std::move(kept), current.id};

@@ -55,10 +55,12 @@ Result<> split_config_toml(const fs::path& path, const fs::path& copy, const Loc
 /// The store comes first: until it holds the old settings, the file must keep them.
 void convert_config_toml(store::Store& store, const Kept& kept, const fs::path& path,
                          const LocalConfig& own) {
-  const auto stored = store::queries::write_shared_parts(*store.lock_writer(), kept.to_json(), std::nullopt);
+  const auto stored =
+      store::queries::write_shared_parts(*store.lock_writer(), kept.to_json(), std::nullopt);
   if (!stored) {
-    BV_WARN("the settings from before 1.25 could not be kept; they are read again at the next start",
-            {"error", stored.error()});
+    BV_WARN(
+        "the settings from before 1.25 could not be kept; they are read again at the next start",
+        {"error", stored.error()});
     return;
   }
   const fs::path copy = path.parent_path() / "config.toml.before-1.25";
@@ -75,7 +77,8 @@ void convert_config_toml(store::Store& store, const Kept& kept, const fs::path& 
 
 }  // namespace
 
-std::unique_ptr<SettingsService> load_state(Surroundings surroundings, const fs::path& config_toml) {
+std::unique_ptr<SettingsService> load_state(Surroundings surroundings,
+                                            const fs::path& config_toml) {
   store::Store& store = surroundings.store;
   auto [own, old_settings] = config::local::load(config_toml, surroundings.clock);
   Kept kept = read_kept(store);

@@ -169,7 +169,8 @@ void SettingsService::forget_nights(std::uint16_t horizon, std::uint16_t old_hor
   const Date today = surroundings_.clock.today();
   const Date after = today + (horizon - 1);
   const Date through = today + (old_horizon - 1);
-  const auto prices = store::queries::forget_beyond_horizon(*surroundings_.store.lock_writer(), after, through);
+  const auto prices =
+      store::queries::forget_beyond_horizon(*surroundings_.store.lock_writer(), after, through);
   if (prices) {
     BV_INFO("the horizon was shortened; its nights are forgotten", {"after", after},
             {"through", through}, {"prices", *prices});

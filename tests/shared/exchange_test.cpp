@@ -40,9 +40,8 @@ class Exchange : public testing::Test {
     return runtime_.block_on(exchange_once(*computer.service)).has_value();
   }
   runtime::TaskHandle start_pass(Computer& computer) {
-    return runtime_.spawn("pass", [&]() -> Task<> {
-      std::ignore = co_await exchange_pass(*computer.service);
-    });
+    return runtime_.spawn(
+        "pass", [&]() -> Task<> { std::ignore = co_await exchange_pass(*computer.service); });
   }
   /// Runs `meanwhile` after the platform has carried out a request and before its answer arrives.
   void while_answer_is_held(Computer& computer, const std::function<void()>& meanwhile) {
@@ -164,8 +163,8 @@ TEST_F(Exchange, NoBrokenAnswerTouchesTheSettingsInEffect) {
   ASSERT_TRUE(exchange(a_));
   const auto before = a_.in_effect.snapshot();
 
-  std::vector<std::string> bodies = {"", "<html>", "null", "{}", std::string(1000, '['),
-                                     R"({"known":true,"current":{"id":"x"}})"};
+  std::vector<std::string> bodies = {
+      "", "<html>", "null", "{}", std::string(1000, '['), R"({"known":true,"current":{"id":"x"}})"};
   for (const char* document : {"null", "7", "[]", R"({"config":"x"})", R"({"config":[]})",
                                R"({"config":{"hotels":1}})", R"({"events":null})"}) {
     bodies.push_back(fmt::format(R"({{"known":true,"current":["x",9,"T","B","T",{}]}})", document));
@@ -228,7 +227,8 @@ class ThreeComputers : public Exchange, public testing::WithParamInterface<unsig
       case 0: return computer.set_price("contested", value);
       case 1:
         rules_[who] = std::to_string(value);
-        ASSERT_TRUE(computer.save([&](Config& it) { it.hotels.at(who).strategy.sql = rules_[who]; }));
+        ASSERT_TRUE(
+            computer.save([&](Config& it) { it.hotels.at(who).strategy.sql = rules_[who]; }));
         return;
       case 2:
         if (old == prices_.end() || !old->first.starts_with(fmt::format("{}-kept", who))) return;
