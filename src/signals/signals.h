@@ -22,6 +22,8 @@ struct Signals {
   BusyFlag transfer_busy;
   /// A transfer is to follow the collection under way.
   std::atomic<bool> transfer_wanted = false;
+  /// A new version is being installed, so no work is to begin on its own.
+  std::atomic<bool> update_under_way = false;
   StopCounter stop;
 };
 

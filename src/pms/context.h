@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "config/config.h"
+#include "util/clock.h"
+#include "util/result.h"
+
+namespace belvora::secret {
+class Sealer;
+}
+namespace belvora::store {
+class Store;
+}
+
+namespace belvora::pms {
+
+class Adapter;
+
+/// What linking and transferring work with.
+struct Context {
+  store::Store& store;
+  const util::Clock& clock;
+  const secret::Sealer& sealer;
+  Adapter& adapter;
+  /// Runs the pricing pass on the latest snapshot (`engine::reprice_latest`). It may block.
+  std::function<Result<>(const config::Config&)> reprice;
+};
+
+}  // namespace belvora::pms
