@@ -26,9 +26,9 @@ void merge_hand_prices(benchmark::State& state) {
 }
 
 BENCHMARK(merge_hand_prices)
-    ->RangeMultiplier(4)
-    ->Range(250, 16000)
+    ->Arg(1000)
     ->Arg(4000)
+    ->Arg(16000)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
