@@ -55,6 +55,8 @@ struct Change {
   std::optional<Cents> original;
   std::optional<Verdict> blocked;
   std::optional<UnitTarget> unit;
+  /// `to` was set by hand, whether or not it replaces a price. Not part of the JSON.
+  bool by_hand = false;
 
   [[nodiscard]] std::string_view class_text() const { return short_text(room_class); }
 
