@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "json/fields.h"
+#include "model/severity.h"
 #include "util/cents.h"
 #include "util/clock.h"
 #include "util/words.h"
 
 namespace belvora::model {
-
-enum class Severity { kGreen, kAmber, kRed };
-
-constexpr auto enum_words(Severity) {
-  return util::words("green", "amber", "red");
-}
 
 /// How a source of the market has fared in its last runs.
 struct SourceHealth {

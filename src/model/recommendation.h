@@ -8,6 +8,7 @@
 
 #include "json/fields.h"
 #include "model/market_stat.h"
+#include "model/severity.h"
 #include "model/stored_word.h"
 
 namespace belvora::model {
@@ -20,16 +21,6 @@ constexpr auto enum_words(PriceAction) {
 }
 inline PriceAction from_stored_word(PriceAction, std::string_view text) {
   return word_or(PriceAction::kKeep, text);
-}
-
-/// In rising urgency.
-enum class Severity : std::uint8_t { kGreen, kAmber, kRed };
-
-constexpr auto enum_words(Severity) {
-  return util::words("green", "amber", "red");
-}
-inline Severity from_stored_word(Severity, std::string_view text) {
-  return word_or(Severity::kGreen, text);
 }
 
 /// What decided the target: the house's rule, nothing (today's price stays), or the user.
