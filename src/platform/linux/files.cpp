@@ -139,7 +139,7 @@ Result<> flush_folder(const fs::path& folder) {
 }
 
 Result<OutputFile> OutputFile::create(const fs::path& path) {
-  Handle handle = BV_TRY(open_handle(path, O_WRONLY | O_CREAT | O_TRUNC));
+  Handle handle = BV_TRY(open_handle(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
   // A file that existed has kept its mode. File systems without modes refuse this.
   fchmod(handle.native(), kPrivateFile);
   return OutputFile(std::move(handle));
