@@ -1,5 +1,7 @@
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
+# The JavaScript outside web/, as seen from there.
+SCRIPTS := ../sandbox ../src/pms/gastrix/scripts
 
 # scripts/install-packages puts a newer Node.js here when the system's is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
@@ -28,14 +30,14 @@ lint: packages
 	scripts/format --check
 	scripts/check-layers
 	scripts/npm run lint
-	scripts/npm exec -- prettier --check ../sandbox
+	scripts/npm exec -- prettier --config .prettierrc.json --check $(SCRIPTS)
 	cmake --preset release >/dev/null
 	scripts/tidy build/release src
 
 format: packages
 	scripts/format
 	scripts/npm run format
-	scripts/npm exec -- prettier --write --log-level warn ../sandbox
+	scripts/npm exec -- prettier --config .prettierrc.json --write --log-level warn $(SCRIPTS)
 
 sanitize: packages
 	scripts/build asan

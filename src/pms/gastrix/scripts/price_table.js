@@ -47,7 +47,9 @@ function rateOf(row, category, days) {
   if (cells.length !== days) cells = [...row.children].slice(-days);
   if (cells.length !== days) return null;
 
-  const ids = cells.flatMap((cell) => priceFieldOf(cell)?.name.match(/^in\[\d{8}r(\d+)\]/)?.[1] ?? []);
+  const ids = cells.flatMap(
+    (cell) => priceFieldOf(cell)?.name.match(/^in\[\d{8}r(\d+)\]/)?.[1] ?? [],
+  );
   const guests = integerOf(textOf(row.querySelector(".rates_stick_6")).replace(/\D/g, ""));
   return {
     categoryCode: category.code,
