@@ -136,6 +136,13 @@ TEST_F(Planning, AStoredLinkCountsForMoreThanTheLogin) {
   EXPECT_THAT(plan().unconnected, ElementsAre("Ohne", "Mit"));
 }
 
+TEST(UnitCategory, IsTheUnitsOwnEvenWhenItsIdIsTheWordOfAClass) {
+  const link::Link link{.ok = true,
+                        .rooms = {{.room = "double", .categories = {"DZ"}},
+                                  {.room = "double", .categories = {"LOFT"}}}};
+  EXPECT_EQ(unit_category({.id = "double"}, &link), "LOFT");
+}
+
 TEST_F(Planning, APasswordIsBorrowedWithinOneAccountOnly) {
   auto& lender = add_hotel("Alt", "Über", "pw");
   lender.active = false;
