@@ -32,4 +32,9 @@ std::uint32_t random_below(std::uint32_t bound) {
   return randombytes_uniform(bound);
 }
 
+bool same_secret(std::string_view a, std::string_view b) {
+  prepare_sodium();
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 }  // namespace belvora::util

@@ -15,6 +15,9 @@ std::string random_bytes(std::size_t count);
 /// Uniform from 0 to `bound` - 1, from the same generator.
 std::uint32_t random_below(std::uint32_t bound);
 
+/// Equality that takes the same time wherever texts of one length differ.
+bool same_secret(std::string_view a, std::string_view b);
+
 /// Code that calls libsodium itself calls this first; any number of times, on any thread.
 void prepare_sodium();
 

@@ -1,9 +1,9 @@
 #include "pms/transfers.h"
 
 #include "pms/accounts.h"
-#include "runtime/watched.h"
 #include "support/log_capture.h"
 #include "support/pms/client.h"
+#include "support/pms/plain_system.h"
 
 namespace belvora::pms {
 namespace {
@@ -12,59 +12,6 @@ using test::eventually;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-
-/// A hotel system of one double room that takes every price. The password is "pw".
-struct PlainSystem final : Adapter {
-  struct PlainSession final : Session {
-    explicit PlainSession(PlainSystem& of) : system(of) {}
-
-    Task<Result<std::vector<PmsObject>>> read_structure() override {
-      ++system.open_sessions;
-      co_await system.answering.wait_until(std::identity());
-      co_return std::vector<PmsObject>{{.rooms = {{"DZ", 12}}}};
-    }
-    Task<Result<Grid>> read_grid(Date from, Date to, Scope) override {
-      if (!system.readable) co_return fail("the table is gone");
-      co_return Grid{.from = from, .last = to, .cells = {{from, {}, 80_eur}}, .editable = true};
-    }
-    Task<Result<WriteOutcome>> write_prices(std::vector<NightPrice> items, bool, Scope) override {
-      system.prices_sent += items.size();
-      if (!system.refusing) co_return WriteOutcome{.written = items};
-      WriteOutcome outcome;
-      for (const auto& item : items) outcome.failed.emplace_back(item, "abgelehnt");
-      co_return outcome;
-    }
-    Task<Result<CloseOutcome>> close_nights(Date, std::uint16_t, Scope, bool) override {
-      if (system.on_closing_nights) system.on_closing_nights();
-      co_return CloseOutcome{.closed = 1};
-    }
-    Task<> close() override {
-      --system.open_sessions;
-      co_return;
-    }
-
-    PlainSystem& system;
-  };
-
-  AdapterInfo describe() const override { return {.id = "gastrix"}; }
-  Task<Result<std::unique_ptr<Session>>> connect(const config::Config&,
-                                                 Credentials login) override {
-    ++sign_ins;
-    if (login.password != "pw") co_return fail("wrong password");
-    co_return std::make_unique<PlainSession>(*this);
-  }
-  Task<Result<std::string>> probe(const config::Config&, Credentials login, std::string) override {
-    co_return login.username;
-  }
-
-  runtime::Watched<bool> answering{true};
-  bool readable = true;
-  bool refusing = false;
-  std::function<void()> on_closing_nights;
-  std::atomic<int> sign_ins = 0;
-  std::atomic<int> open_sessions = 0;
-  std::atomic<std::size_t> prices_sent = 0;
-};
 
 struct Transferring : testing::Test, test::Client {
   Transferring() { set_targets(post, RoomClass::kDouble, 3, 90_eur); }
@@ -77,7 +24,7 @@ struct Transferring : testing::Test, test::Client {
 
   test::LogCapture log;
   config::HotelConfig& post = add_hotel("Post", "post", "pw");
-  PlainSystem system;
+  test::PlainSystem system;
   test::TransferDesk desk{*this, system};
 };
 

@@ -1,0 +1,27 @@
+#include "server/wrappers.h"
+
+#include "logging/log.h"
+
+namespace belvora::server {
+
+ApiError report_failure(std::string_view operation, const Error& error) {
+  BV_WARN("API request failed", {"operation", operation}, {"error", error});
+  return internal(error.message()).error();
+}
+
+ApiError report_failure(std::string_view operation, const shared::EditError& error) {
+  using enum shared::EditError::Kind;
+  if (error.kind == kNewer) return conflict(error.text).error();
+  if (error.kind == kMessage) return bad_request(error.text).error();
+  BV_WARN("the settings could not be changed", {"operation", operation},
+          {"error", logging::Display{error.text}});
+  return internal(error.text).error();
+}
+
+ApiError report_failure(std::string_view operation, const runtime::Panic& panic) {
+  BV_ERROR("API worker task did not complete", {"operation", operation},
+           {"error", logging::Display{panic.text}});
+  return internal("Das wurde nicht zu Ende gebracht; Einzelheiten stehen im Protokoll.").error();
+}
+
+}  // namespace belvora::server
