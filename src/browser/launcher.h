@@ -24,7 +24,7 @@ struct ProfileName {
   /// "market" or "pms".
   std::string purpose;
   /// Any text, such as a login. Each owner has a sub-folder, and so cookies, of its own.
-  std::optional<std::string> owner;
+  std::optional<std::string> owner = std::nullopt;
 };
 
 /// The browser that a reader is to use.
