@@ -35,7 +35,7 @@ Query parse_query(std::string_view text) {
 }
 
 std::string percent_decode(std::string_view text) {
-  return decode_segment(util::replace_all(text, "+", " "));
+  return util::lossy_utf8(decode_segment(util::replace_all(text, "+", " ")));
 }
 
 std::string decode_segment(std::string_view text) {
@@ -45,7 +45,7 @@ std::string decode_segment(std::string_view text) {
     bytes += escaped.value_or(text.front());
     text.remove_prefix(escaped ? 3 : 1);
   }
-  return util::lossy_utf8(bytes);
+  return bytes;
 }
 
 std::optional<std::string_view> query_param(const Query& query, std::string_view key) {

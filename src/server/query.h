@@ -25,7 +25,7 @@ Query parse_query(std::string_view text);
 
 /// "+" is a blank, and a "%" without two hexadecimal digits stays. The result is valid UTF-8.
 std::string percent_decode(std::string_view text);
-/// The same for a segment of a path, where "+" is itself.
+/// The bytes of a segment of a path, where "+" is itself.
 std::string decode_segment(std::string_view text);
 
 /// None also for an empty value.

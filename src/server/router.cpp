@@ -69,6 +69,7 @@ class Router final : public http::Service {
     if (auto refusal = refuse_body(received, route.takes)) co_return *std::move(refusal);
     const Request request{parse_query(received.query()), std::move(received.headers),
                           std::move(received.body), decode_segment(id)};
+    if (!util::is_utf8(request.id)) co_return plain_text(400, "Invalid URL: Invalid UTF-8 in `id`");
     auto answer = co_await runtime::catching(route.handler(state_, request));
     if (!answer) co_return error_response(report_failure(route.path, answer.error()));
     co_return response_of(*std::move(answer));

@@ -64,6 +64,12 @@ Kept with_edit(Kept kept, json::Value edited, std::string edited_at) {
   return kept;
 }
 
+Kept without_legacy(Kept kept) {
+  if (!kept.base) kept = without_base(std::move(kept));
+  kept.legacy.reset();
+  return kept;
+}
+
 Applied apply_answer(Kept kept, cloud::SettingsAnswer answer,
                      std::span<const json::Value* const> drafts) {
   if (!answer.current) return {.kept = without_base(std::move(kept))};

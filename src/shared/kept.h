@@ -61,6 +61,10 @@ const json::Value& effective_doc(const Kept& kept);
 /// `kept` with `edited` in effect.
 Kept with_edit(Kept kept, json::Value edited, std::string edited_at);
 
+/// `kept` without the legacy settings. Where they were all that this computer knew, they stay in
+/// effect as a pending change, which yields to any save that the platform turns out to hold.
+Kept without_legacy(Kept kept);
+
 struct Applied {
   Kept kept;
   /// The id of the platform's save when this version cannot read it; `kept` is then unchanged.

@@ -59,12 +59,7 @@ EditResult SettingsService::take_over_legacy() {
   const auto& legacy = state->kept.legacy;
   if (!legacy) return refuse("Es gibt keine früheren Einstellungen dieses Computers mehr.");
   if (state->is_newer()) return newer();
-  // The edit starts from what is left without them, so that it has them even where they were all
-  // that this computer knew.
-  Kept rest = state->kept;
-  rest.legacy.reset();
-  BV_TRY(commit_edit(lock,
-                     with_edit(std::move(rest), legacy->doc, surroundings_.clock.now_rfc3339())));
+  BV_TRY(commit_edit(lock, with_edit(without_legacy(state->kept), legacy->doc, surroundings_.clock.now_rfc3339())));
   BV_INFO("this computer's settings from before 1.25 are taken over for every computer");
   wake_.notify();
   return {};
@@ -72,9 +67,7 @@ EditResult SettingsService::take_over_legacy() {
 
 EditResult SettingsService::put_away_legacy() {
   const Lock lock(changing_);
-  Kept rest = snapshot()->kept;
-  rest.legacy.reset();
-  return commit_edit(lock, std::move(rest));
+  return commit_edit(lock, without_legacy(snapshot()->kept));
 }
 
 void SettingsService::reapply_to_config() {

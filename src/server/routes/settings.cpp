@@ -44,6 +44,8 @@ std::optional<std::string> typed_password(const json::Value& body, std::size_t p
 /// What a save means: `body` with what it leaves out or cannot know taken from the settings in
 /// effect. Sealing reads the key file, so this blocks.
 ApiResult<config::Config> settings_to_save(const ServerState& state, const json::Value& body) {
+  // A list would read as the default settings, and so remove every house.
+  if (!body.is_object()) return bad_request("configuration is not valid: expected an object");
   auto settings = config::Config::from_value(body);
   if (!settings) return bad_request("configuration is not valid: " + settings.error().chain());
 
