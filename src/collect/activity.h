@@ -13,7 +13,9 @@ namespace belvora::collect {
 
 /// What started a collection: the user, the timer, or the user with chosen nights.
 enum class Trigger : std::uint8_t { kHand, kAuto, kNight };
-constexpr auto enum_words(Trigger) { return util::words("hand", "auto", "night"); }
+constexpr auto enum_words(Trigger) {
+  return util::words("hand", "auto", "night");
+}
 
 /// How far the collection under way has come, or how far the last one came.
 struct Activity {

@@ -59,7 +59,8 @@ EditResult SettingsService::take_over_legacy() {
   const auto& legacy = state->kept.legacy;
   if (!legacy) return refuse("Es gibt keine früheren Einstellungen dieses Computers mehr.");
   if (state->is_newer()) return newer();
-  BV_TRY(commit_edit(lock, with_edit(without_legacy(state->kept), legacy->doc, surroundings_.clock.now_rfc3339())));
+  BV_TRY(commit_edit(lock, with_edit(without_legacy(state->kept), legacy->doc,
+                                     surroundings_.clock.now_rfc3339())));
   BV_INFO("this computer's settings from before 1.25 are taken over for every computer");
   wake_.notify();
   return {};

@@ -94,7 +94,7 @@ Task<Result<Updater::Quiet>> Updater::wait_for_quiet() {
   auto& signals = context_.signals;
   const auto deadline = std::chrono::steady_clock::now() + waits_.for_work;
   while (true) {
-    // Looked at first, so that waiting for a collection never keeps its transfer from starting.
+    // Looked at first, so that waiting for a collection never shows as a running transfer.
     if (!signals.collection_running.is_set()) {
       Quiet quiet{.transfer = signals.transfer_busy.try_take()};
       if (quiet.transfer) quiet.collection = signals.collection_running.try_take();

@@ -10,9 +10,10 @@ struct PmsRoutes : testing::Test {
   void add_hotel(std::string_view password = "pw") const {
     api.change_settings([&](config::Config& it) {
       it.pms.enabled = true;
-      it.hotels = {{.id = "post",
-                    .pms = {.username = "anna", .password_sealed = api.sealer.seal(password).value()},
-                    .rooms = {{.room_class = RoomClass::kDouble, .count = 12}}}};
+      it.hotels = {
+          {.id = "post",
+           .pms = {.username = "anna", .password_sealed = api.sealer.seal(password).value()},
+           .rooms = {{.room_class = RoomClass::kDouble, .count = 12}}}};
     });
   }
   [[nodiscard]] json::Value status() const { return api.get("/api/pms/status").json(); }

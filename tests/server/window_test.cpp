@@ -14,7 +14,8 @@ TEST(WindowRoute, PassesCommandsOnWithoutWaiting) {
   EXPECT_EQ(send("Dashboard").body, R"({"ok":true,"action":"dashboard"})");
   EXPECT_EQ(api.ui_commands.try_receive(), UiCommand::kShowDashboard);
 
-  EXPECT_THAT(send(" quit").refusal(), StartsWith(R"(400 unknown window action " quit"; expected)"));
+  EXPECT_THAT(send(" quit").refusal(),
+              StartsWith(R"(400 unknown window action " quit"; expected)"));
   EXPECT_EQ(send("theme_dark").status, 400);
   EXPECT_THAT(api.post("/api/window", "{}").refusal(),
               StartsWith(R"(400 expected {"action": "..."}: missing field `action`)"));

@@ -66,8 +66,8 @@ TEST_F(Status, NamesTheMostPressingMatter) {
 TEST_F(Status, TellsTheAgeOfThePrices) {
   town.add_run();
   const std::string collected = clock.now_rfc3339();
-  const std::pair<int, const char*> cases[] = {
-      {-5, "in line"}, {59, "in line"}, {89, " 89 min "}, {90, " 1 h "}, {2159, " 35 h "}, {2160, " 1 d "}};
+  const std::pair<int, const char*> cases[] = {{-5, "in line"}, {59, "in line"},  {89, " 89 min "},
+                                               {90, " 1 h "},   {2159, " 35 h "}, {2160, " 1 d "}};
   for (const auto& [minutes, text] : cases) {
     clock.set(collected);
     clock.advance(std::chrono::minutes(minutes));
