@@ -42,6 +42,12 @@ constexpr Select kSources{R"(
                           "preparing the calendar sources", "reading the calendar sources",
                           "collecting the calendar sources"};
 
+constexpr std::string_view kNoteSource = R"(
+    INSERT INTO calendar_source (region, source, checked_at, ok, rows, note)
+    VALUES (?1, ?2, ?3, ?4, ?5, ?6)
+    ON CONFLICT(region, source) DO UPDATE SET checked_at = excluded.checked_at, ok = excluded.ok,
+      rows = excluded.rows, note = excluded.note)";
+
 std::vector<std::string_view> sources_of(CalendarGroup group) {
   if (group == CalendarGroup::kBuiltin) return {kBuiltin};
   return {kOnline, kSchool};
@@ -107,6 +113,11 @@ Result<std::int64_t> write_calendar_in_tx(Connection& db, const CalendarWrite& w
     }
     return added;
   });
+}
+
+Result<> note_source(Connection& db, const model::CalendarSource& source) {
+  BV_TRY(db.run(kNoteSource, source), "noting a calendar source");
+  return {};
 }
 
 Result<std::vector<model::CalendarDay>> calendar_days(Connection& db, Date from, Date to) {

@@ -36,6 +36,9 @@ struct CalendarWrite {
 /// service on a night that has a holiday of the program's or the user's. Gives the rows added.
 Result<std::int64_t> write_calendar_in_tx(sqlite::Connection& db, const CalendarWrite& write);
 
+/// Replaces what is noted of that source for that region.
+Result<> note_source(sqlite::Connection& db, const model::CalendarSource& source);
+
 /// By night, the strongest first, then by label.
 Result<std::vector<model::CalendarDay>> calendar_days(sqlite::Connection& db, Date from, Date to);
 
