@@ -71,7 +71,7 @@ MarketEntry classify_hotel(const model::ComparisonMarket& place, const model::Ho
                   within(distance, restriction->radius_km),
       .stars_comparable = stars_match(hotel.stars, market.comparable_stars, market.include_unrated),
       .kind_comparable = type_allowed(market, hotel.accommodation_type),
-      .offer_comparable = rate.taxes_included && rate.offer != RoomClass::kDorm,
+      .offer_comparable = offer_comparable(rate),
       .sold_out = rate.is_sold_out,
       .stars = market::star_class(hotel.stars),
   };

@@ -28,6 +28,11 @@ bool type_allowed(const config::MarketConfig& market, std::optional<std::int64_t
 /// Whether `hotel` lies in one of the house's areas or within its radius; true when it has neither.
 bool in_location(const model::Hotel& hotel, const config::MarketConfig& market);
 
+/// Whether the price includes taxes and is not for a bed in a dormitory.
+inline bool offer_comparable(const model::Rate& rate) {
+  return rate.taxes_included && rate.offer != RoomClass::kDorm;
+}
+
 /// One competitor's offer, with everything that a market expression can ask about it.
 struct MarketEntry {
   /// None unless both places are known.
@@ -41,7 +46,6 @@ struct MarketEntry {
   bool in_place = true;
   bool stars_comparable = true;
   bool kind_comparable = true;
-  /// Includes taxes and is not a bed in a dormitory.
   bool offer_comparable = true;
   bool plausible = true;
   bool sold_out = false;

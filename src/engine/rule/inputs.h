@@ -26,6 +26,11 @@ struct NightToPrice {
   Date date;
   RoomClass room = RoomClass::kDouble;
 
+  /// A read of this night for the class's guests.
+  [[nodiscard]] model::ReadNeed need(model::Filter houses, std::optional<model::PartialWalk> walk) const {
+    return {date, static_cast<std::uint8_t>(guests_of_class(room)), std::move(houses), walk};
+  }
+
   auto operator<=>(const NightToPrice&) const = default;
 };
 
@@ -93,6 +98,10 @@ struct SituationInputs {
   [[nodiscard]] const config::HotelConfig& house() const { return config.primary_hotel; }
   [[nodiscard]] std::string_view rule() const { return house().strategy.sql; }
   [[nodiscard]] const OwnHouse& own_house(std::string_view key) const;
+  /// The rows of `stats` of scope city that count at least one house.
+  [[nodiscard]] ByNight<const model::MarketStat*> city_stats() const;
+  /// A neutral one for a night that has none.
+  [[nodiscard]] const model::DemandSignal& demand_on(Date night) const;
 };
 
 }  // namespace belvora::engine::rule

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,5 +58,11 @@ struct RuleResult {
   /// Questions to the market that the reads at hand did not cover.
   std::uint64_t uncertain = 0;
 };
+
+/// For `RuleResult::ms`.
+inline std::uint64_t milliseconds_since(std::chrono::steady_clock::time_point start) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return util::saturate<std::uint64_t>(elapsed / std::chrono::milliseconds(1));
+}
 
 }  // namespace belvora::engine::rule

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "config/config.h"
@@ -24,7 +25,17 @@ model::Filter comparison_filter(const model::EffectiveConfig& config);
 /// What must be read to know the town: the market's own kinds, in every area.
 model::Filter town_filter(const config::MarketConfig& market);
 
-/// `houses` are those that the market shows, the own ones among them.
+/// The house's own entry among `houses`; null when the market does not show it.
+const model::Hotel* market_entry_of(const config::HotelConfig& house,
+                                    std::span<const model::Hotel* const> houses);
+
+/// Where the town has learned the house to be, else where its entry among `houses` lies.
+std::optional<model::Location> location_of(const config::HotelConfig& house,
+                                           const market::Town& town,
+                                           std::span<const model::Hotel* const> houses);
+
+/// `houses` are those that the market shows, the own ones among them. Empty `header_kinds` mean
+/// every kind.
 model::ComparisonMarket comparison_market(const model::EffectiveConfig& config,
                                           const market::Town& town,
                                           std::span<const model::Hotel* const> houses);

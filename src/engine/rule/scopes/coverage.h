@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "model/filter.h"
+#include "model/hotel.h"
 #include "model/reads.h"
 
 /// How far the reads at hand answer a market. A read covers some kinds and areas, and walks the
@@ -31,6 +34,17 @@ struct ReadCoverage {
 /// `reads` are those of one night. A filter that matches no house is complete.
 ReadCoverage read_coverage(const model::Filter& filter, std::span<const model::LedgerRead> reads);
 
+/// `reads` sorted by their night.
+class ReadsByNight {
+ public:
+  explicit ReadsByNight(std::span<const model::LedgerRead> reads);
+
+  [[nodiscard]] std::span<const model::LedgerRead> on(Date night) const;
+
+ private:
+  std::map<Date, std::vector<model::LedgerRead>> reads_;
+};
+
 /// The walk after which a coverage `reaches` that price.
 model::PartialWalk walk_to(Cents price);
 
@@ -40,5 +54,7 @@ inline constexpr model::PartialWalk kFirstPages{.listed = 200};
 model::Filter intersect_filters(const model::Filter& a, const model::Filter& b);
 /// The narrowest filter that holds both.
 model::Filter union_filters(const model::Filter& a, const model::Filter& b);
+/// The same for houses. One of unknown kind or area is found only by reading everything.
+model::Filter filter_holding(std::span<const model::Hotel* const> houses);
 
 }  // namespace belvora::engine::rule::scopes
