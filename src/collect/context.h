@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "collect/activity.h"
@@ -15,7 +16,11 @@ class Platform;
 namespace config {
 class SettingsInEffect;
 struct Computer;
+struct Config;
 }  // namespace config
+namespace engine {
+class Engine;
+}
 namespace market {
 class Town;
 }
@@ -58,9 +63,12 @@ struct Context {
   signals::Signals& signals;
   const cloud::Platform& platform;
   browser::Launcher& launcher;
+  engine::Engine& engine;
   pms::Transfers& transfers;
   /// `config::Deployment::booking_url`.
   std::string booking_url;
+  /// `holidays::calendar_task`, for the end of every run. It may block.
+  std::function<void(const config::Config&)> calendar_task;
   Timings timings{};
   ActivityRecord activity{};
 };
