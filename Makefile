@@ -1,7 +1,7 @@
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
 # The JavaScript outside web/, as seen from there.
-SCRIPTS := ../sandbox ../src/pms/gastrix/scripts
+SCRIPTS := ../sandbox ../scripts/demo ../src/pms/gastrix/scripts
 
 # scripts/install-packages puts a newer Node.js here when the system's is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
@@ -19,7 +19,7 @@ install: build
 	cmake --install build/release --prefix "$(PREFIX)"
 
 demo: build
-	node scripts/demo.js
+	node scripts/demo/main.js
 
 test: packages
 	scripts/build release
