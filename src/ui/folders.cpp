@@ -7,7 +7,7 @@ namespace belvora::ui {
 
 namespace fs = std::filesystem;
 
-void prepare_webview_folders(const moved::DataDir& dir, const std::optional<fs::path>& program,
+void prepare_webview_folders(const moved::DataDir& dir, const Result<fs::path>& program,
                              config::BrowserEngine engine) {
   moved::discard_dir(dir.webview);
   if (program) moved::discard_dir(program->string() + ".WebView2");
