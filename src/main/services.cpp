@@ -45,7 +45,7 @@ Services::Services(const Launch& launch, const util::Clock& time, store::Store& 
                                 launch.dir().config)),
       calendar{store, clock, launch.deployment.openholidays_url, launch.deployment.nager_url},
       hotel_system(browsers, clock),
-      transfers({store, clock, launch.sealer, hotel_system, REPRICE},
+      transfers({store, clock, launch.sealer, hotel_system, [](const config::Config&) -> Result<> { return fail("there is no pricing engine"); }},
                 {runtime, signals, settings, [this] { recompute_status(); }}),
       updater({.runtime = runtime,
                .signals = signals,
