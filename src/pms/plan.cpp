@@ -8,8 +8,8 @@
 #include "pms/accounts.h"
 #include "pms/category.h"
 #include "pms/logins.h"
+#include "store/queries/pass.h"
 #include "store/queries/results.h"
-#include "store/queries/shared_parts.h"
 #include "store/store.h"
 
 namespace belvora::pms {
@@ -21,16 +21,6 @@ using model::Recommendation;
 
 constexpr Cents kLowestPlausible = 10_eur;
 constexpr Cents kHighestPlausible = 2000_eur;
-
-/// By house, night and room.
-using HandPrices = std::map<std::tuple<std::string, std::string, std::string>, Cents>;
-
-Result<HandPrices> read_hand_prices(sqlite::Connection& db) {
-  HandPrices prices;
-  const auto stored = BV_TRY(store::queries::read_manual_prices(db));
-  for (const auto& hand : stored) prices[{hand.house, hand.date, hand.room}] = hand.price;
-  return prices;
-}
 
 /// Plans the changes of one connected hotel.
 class HousePlanner {
@@ -62,7 +52,7 @@ class HousePlanner {
     }
   }
 
-  void plan_units(const link::Link* link, const HandPrices& hand_prices) {
+  void plan_units(const link::Link* link, const model::HandPrices& hand_prices) {
     std::set<std::string> categories;
     for (const UnitConfig& unit : hotel_.units) {
       const std::string category = unit_category(unit, link);
@@ -118,7 +108,7 @@ Result<Plan> plan_changes(store::Store& store, const config::Config& config,
   const auto targets = BV_TRY(store.with_reader(store::queries::current_recommendations),
                               "reading the current recommendations");
   const auto hand_prices =
-      BV_TRY(store.with_reader(read_hand_prices), "reading the prices set by hand");
+      BV_TRY(store.with_reader(store::queries::load_hand_prices), "reading the prices set by hand");
   const auto links = load_links(store);
 
   Plan plan{.generated_at = clock.now(), .from = clock.today()};

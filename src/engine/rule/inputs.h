@@ -27,7 +27,8 @@ struct NightToPrice {
   RoomClass room = RoomClass::kDouble;
 
   /// A read of this night for the class's guests.
-  [[nodiscard]] model::ReadNeed need(model::Filter houses, std::optional<model::PartialWalk> walk) const {
+  [[nodiscard]] model::ReadNeed need(model::Filter houses,
+                                     std::optional<model::PartialWalk> walk) const {
     return {date, static_cast<std::uint8_t>(guests_of_class(room)), std::move(houses), walk};
   }
 

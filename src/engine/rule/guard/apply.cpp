@@ -135,7 +135,8 @@ class CardWriter {
     if (const auto stock = own_.stock_on(night)) {
       card.available = stock->available;
       card.total = stock->total;
-      card.expected_occupancy = situation::pace_figures(inputs_, night.date, *stock).expected_occupancy;
+      card.expected_occupancy =
+          situation::pace_figures(inputs_, night.date, *stock).expected_occupancy;
     }
     return card;
   }
@@ -249,7 +250,8 @@ class CardWriter {
 Priced apply(const SituationInputs& inputs, RuleResult result,
              std::chrono::steady_clock::time_point started) {
   for (std::string& warning : config::strategy::header_warnings(inputs.house(), inputs.town)) {
-    if (std::ranges::count(result.errors, warning) == 0) result.errors.push_back(std::move(warning));
+    if (std::ranges::count(result.errors, warning) == 0)
+      result.errors.push_back(std::move(warning));
   }
   result.ms = milliseconds_since(started);
 

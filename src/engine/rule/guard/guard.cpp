@@ -57,7 +57,8 @@ PriceBounds hold_on_ladder(const GuardInputs& night, PriceBounds band, Guarded& 
   if (is_larger) {
     const Cents least = euros_up(std::max(staged, reference_price + 1_eur));
     band.floor = std::clamp(least, band.floor, band.ceiling);
-  } else if (const Cents most = euros_down(std::min(staged, reference_price - 1_eur)); most > 0_ct) {
+  } else if (const Cents most = euros_down(std::min(staged, reference_price - 1_eur));
+             most > 0_ct) {
     band.ceiling = std::clamp(most, band.floor, band.ceiling);
   }
   if (keep_within(band, held.price)) {
@@ -98,7 +99,8 @@ PriceBounds PriceBounds::in_whole_euros() const {
 PriceBounds price_bounds(const config::HotelConfig& house, RoomClass room) {
   const config::RoomConfig settings = house.room_or_default(room);
   const Cents floor = std::clamp(settings.floor, kLowestPrice, kHighestPrice - 1_eur);
-  if (house.band_enforced) return {floor, std::clamp(settings.ceiling, floor + 1_eur, kHighestPrice)};
+  if (house.band_enforced)
+    return {floor, std::clamp(settings.ceiling, floor + 1_eur, kHighestPrice)};
   const Cents cost = std::clamp(settings.variable_cost, 0_ct, kLargestAmount);
   return {std::clamp(Cents(cost.value * 12 / 10), kLowestPrice, floor), kHighestPrice};
 }

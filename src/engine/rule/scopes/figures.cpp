@@ -40,7 +40,8 @@ std::optional<Cents> SortedPrices::stdev() const {
   if (size_ < 2) return std::nullopt;
   const double mean = exact_mean(prices_);
   double squares = 0;
-  for (const Cents price : prices_) squares += (price.as_double() - mean) * (price.as_double() - mean);
+  for (const Cents price : prices_)
+    squares += (price.as_double() - mean) * (price.as_double() - mean);
   return Cents(util::round_to(std::sqrt(squares / static_cast<double>(size_ - 1))));
 }
 
@@ -65,7 +66,8 @@ std::optional<model::PartialWalk> Demand::walk_after(const ScopeFigures& figures
   if (const auto up_to = price_asked(figures)) return walk_to(*up_to);
   if (kind != Kind::kNthPrice) return std::nullopt;
   constexpr std::int64_t kFurther = 100;
-  const auto listed = util::saturate<std::uint32_t>(figures.comparable_coverage.listed_min + kFurther);
+  const auto listed =
+      util::saturate<std::uint32_t>(figures.comparable_coverage.listed_min + kFurther);
   return model::PartialWalk{.listed = std::max(listed, kFirstPages.listed)};
 }
 

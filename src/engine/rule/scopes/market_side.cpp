@@ -43,8 +43,9 @@ FiguresPtr MarketSide::figures_with_demand(const Market& market, Night night, De
 
   ++findings_.uncovered;
   if (night.date) {
-    note_need(asked.need(demand.is_about_comparable() ? market.comparable_filter : market.every_filter,
-                         demand.walk_after(*figures)));
+    note_need(
+        asked.need(demand.is_about_comparable() ? market.comparable_filter : market.every_filter,
+                   demand.walk_after(*figures)));
   }
   return planning_ ? made_up_figures(demand.place) : figures;
 }
@@ -148,7 +149,8 @@ void MarketSide::note_need(model::ReadNeed need) {
 void MarketSide::note_asked(const MarketPtr& market, Night night, bool placed) {
   if (planning_ || !night.date) return;
   const Findings::Asked asked{market, placed};
-  Findings::Asked& kept = findings_.asked.try_emplace({*night.date, night.room}, asked).first->second;
+  Findings::Asked& kept =
+      findings_.asked.try_emplace({*night.date, night.room}, asked).first->second;
   if (placed && !kept.placed) kept = asked;
 }
 

@@ -31,7 +31,8 @@ Rivals::Rivals(const SituationInputs& inputs, std::span<const NightToPrice> nigh
 
   const auto stats = inputs.city_stats();
   for (const NightToPrice night : nights) {
-    Night& seen = nights_[night] = {.offers = town_->on(night.date), .reads = reads_.on(night.date)};
+    Night& seen =
+        nights_[night] = {.offers = town_->on(night.date), .reads = reads_.on(night.date)};
     if (const auto stat = value_at(stats, night)) {
       const Cents floor = guard::price_bounds(inputs.house(), night.room).in_whole_euros().floor;
       seen.implausible = plausible::implausible_prices((*stat)->prices, floor);

@@ -77,7 +77,8 @@ std::string word_key(const ScopeWord& word) {
 std::string describe_stars(word::Stars stars) {
   if (stars.highest == 0) return "Häuser ohne Sterne";
   if (stars.lowest == stars.highest) return fmt::format("{}-Sterne-Häuser", stars.lowest);
-  if (stars.lowest == 0) return fmt::format("Häuser bis {} Sterne, ohne Sterne dazu", stars.highest);
+  if (stars.lowest == 0)
+    return fmt::format("Häuser bis {} Sterne, ohne Sterne dazu", stars.highest);
   return fmt::format("{}- bis {}-Sterne-Häuser", stars.lowest, stars.highest);
 }
 
@@ -127,7 +128,9 @@ bool word_holds(const ScopeWord& word, const MarketEntry& entry, const Compariso
       [&](word::Radius radius) {
         return entry.distance_km && *entry.distance_km <= radius.km + kSlackKm;
       },
-      [&](word::Stars stars) { return stars.lowest <= entry.stars && entry.stars <= stars.highest; },
+      [&](word::Stars stars) {
+        return stars.lowest <= entry.stars && entry.stars <= stars.highest;
+      },
       [&](const word::Kind& kind) { return entry.kind == kind.key; },
       [](const auto&) { return true; });
 }
