@@ -11,7 +11,9 @@ namespace {
 /// "a, b" and then `last_separator` before the last of at least one item.
 std::string enumerate(std::span<const std::string> items, std::string_view last_separator) {
   if (items.size() == 1) return items.front();
-  return util::join(items.first(items.size() - 1), ", ").append(last_separator).append(items.back());
+  return util::join(items.first(items.size() - 1), ", ")
+      .append(last_separator)
+      .append(items.back());
 }
 
 std::string describe_areas(std::span<const std::uint32_t> ids,
@@ -48,7 +50,8 @@ std::string describe_place(std::span<const std::uint32_t> area_ids, std::uint32_
                            const City& city, std::span<const model::TownArea> town_areas) {
   std::vector<std::string> parts;
   if (!area_ids.empty()) parts.push_back(describe_areas(area_ids, town_areas));
-  if (radius_m > 0) parts.push_back(fmt::format("Umkreis {} km", format_decimal_de(radius_m / 1000.0)));
+  if (radius_m > 0)
+    parts.push_back(fmt::format("Umkreis {} km", format_decimal_de(radius_m / 1000.0)));
   return parts.empty() ? city.whole_town_label() : util::join(parts, " oder ");
 }
 

@@ -35,7 +35,8 @@ std::vector<T> ascending_once(std::vector<T> values) {
 
 /// The trimmed pieces of `text` between commas and the other `separators`; none is empty.
 std::vector<std::string> items_of(std::string text, Words separators) {
-  for (const std::string_view separator : separators) text = util::replace_all(text, separator, ",");
+  for (const std::string_view separator : separators)
+    text = util::replace_all(text, separator, ",");
   std::vector<std::string> items;
   for (const std::string_view piece : util::split(text, ',')) {
     if (util::has_text(piece)) items.emplace_back(util::trim(piece));
@@ -182,7 +183,8 @@ std::optional<std::int64_t> kind_code(std::string_view word) {
   if (is({"bed_and_breakfast"})) word = "bnb";
   if (is({"gasthoefe", "gasthöfe", "inn", "inns"})) word = "gasthof";
   if (is({"motels"})) word = "motel";
-  if (is({"apartments", "appartement", "appartements", "ferienwohnung", "wohnung"})) word = "apartment";
+  if (is({"apartments", "appartement", "appartements", "ferienwohnung", "wohnung"}))
+    word = "apartment";
   if (is({"hostels"})) word = "hostel";
   if (const auto code = catalogue::kind_code(word)) return code;
   const auto code = util::parse_number<std::int64_t>(word);
@@ -265,8 +267,8 @@ std::string_view take_until(std::string_view& text, bool separator) {
 void read_directive(std::string_view text, Areas areas, RuleHeader& header) {
   const std::string key = util::ascii_lower(take_until(text, true));
   take_until(text, false);
-  const auto directive =
-      std::ranges::find_if(kDirectives, [&](const Directive& known) { return known.is_called(key); });
+  const auto directive = std::ranges::find_if(
+      kDirectives, [&](const Directive& known) { return known.is_called(key); });
   if (directive == kDirectives.end()) {
     std::vector<std::string> keys;
     for (const Directive& known : kDirectives) keys.push_back(fmt::format("@{}", known.key));

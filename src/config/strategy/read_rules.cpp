@@ -41,13 +41,13 @@ struct HeaderView : RuleHeader {
   static constexpr auto fields() {
     using json::computed, json::field;
     using V = HeaderView;
-    return json::record("HeaderView", field("name", &V::name), field("description", &V::description),
-                        field("stars", &V::stars), field("unrated", &V::unrated),
-                        field("areas", &V::areas), computed("radius_km", &V::radius_km),
-                        field("kinds", &V::kinds), field("guards", &V::guards),
-                        field("errors", &V::errors), field("place", &V::place),
-                        field("stars_de", &V::stars_de), field("kinds_de", &V::kinds_de),
-                        computed("guards_de", &describe_guards));
+    return json::record("HeaderView", field("name", &V::name),
+                        field("description", &V::description), field("stars", &V::stars),
+                        field("unrated", &V::unrated), field("areas", &V::areas),
+                        computed("radius_km", &V::radius_km), field("kinds", &V::kinds),
+                        field("guards", &V::guards), field("errors", &V::errors),
+                        field("place", &V::place), field("stars_de", &V::stars_de),
+                        field("kinds_de", &V::kinds_de), computed("guards_de", &describe_guards));
   }
 };
 
