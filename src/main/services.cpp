@@ -43,10 +43,26 @@ Services::Services(const Launch& launch, const util::Clock& time, store::Store& 
                open_platform_token(launch.deployment_folder, launch.deployment, launch.sealer)),
       shared(shared::load_state({store, settings, town, signals, platform, clock, computer.name},
                                 launch.dir().config)),
+      engine(store, clock, town),
       calendar{store, clock, launch.deployment.openholidays_url, launch.deployment.nager_url},
       hotel_system(browsers, clock),
-      transfers({store, clock, launch.sealer, hotel_system, [](const config::Config&) -> Result<> { return fail("there is no pricing engine"); }},
+      transfers({store, clock, launch.sealer, hotel_system,
+                 [this](const config::Config& config) { return engine.reprice_latest(config); }},
                 {runtime, signals, settings, [this] { recompute_status(); }}),
+      collect{.clock = clock,
+              .computer = computer,
+              .store = store,
+              .settings = settings,
+              .shared = *shared,
+              .town = town,
+              .signals = signals,
+              .platform = platform,
+              .launcher = browsers,
+              .engine = engine,
+              .transfers = transfers,
+              .booking_url = launch.deployment.booking_url,
+              .calendar_task =
+                  [this](const config::Config& config) { calendar.calendar_task(config); }},
       updater({.runtime = runtime,
                .signals = signals,
                .clock = clock,
@@ -54,8 +70,8 @@ Services::Services(const Launch& launch, const util::Clock& time, store::Store& 
                .show_dashboard = [&events] { events.post_event(UiCommand::kShowDashboard); },
                .quit = [&events] { events.post_event(UiCommand::kQuit); }},
               installation_of(launch)),
-      server{runtime, clock, launch.dir(), computer,    launch.sealer, store,  settings,
-             *shared, town,  signals,      ui_commands, transfers,     updater} {
+      server{runtime, clock,   launch.dir(), computer, launch.sealer, store,   settings,  *shared,
+             town,    signals, ui_commands,  engine,   calendar,      collect, transfers, updater} {
   collect::load_town_areas(store, town);
 }
 

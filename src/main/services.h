@@ -7,6 +7,7 @@
 #include "cloud/platform.h"
 #include "collect/context.h"
 #include "config/computer.h"
+#include "engine/engine.h"
 #include "holidays/calendar.h"
 #include "main/event_loop.h"
 #include "main/launch.h"
@@ -46,9 +47,11 @@ struct Services {
   cloud::Platform platform;
   std::unique_ptr<shared::SettingsService> shared;
 
+  engine::Engine engine;
   holidays::Calendar calendar;
   pms::gastrix::GastrixAdapter hotel_system;
   pms::Transfers transfers;
+  collect::Context collect;
   update::Updater updater;
   server::ServerState server;
 };

@@ -16,6 +16,7 @@ Routes route_table() {
   Routes routes;
   add_page_routes(routes);
   add_status_routes(routes);
+  add_activity_routes(routes);
   add_window_routes(routes);
   add_settings_routes(routes);
   add_pms_routes(routes);

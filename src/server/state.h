@@ -1,10 +1,21 @@
 #pragma once
 
+#include <chrono>
+
 namespace belvora {
+namespace collect {
+struct Context;
+}
 namespace config {
 class SettingsInEffect;
 struct Computer;
 }  // namespace config
+namespace engine {
+class Engine;
+}
+namespace holidays {
+struct Calendar;
+}
 namespace market {
 class Town;
 }
@@ -53,8 +64,13 @@ struct ServerState {
   market::Town& town;
   signals::Signals& signals;
   signals::UiCommands& ui_commands;
+  engine::Engine& engine;
+  const holidays::Calendar& calendar;
+  collect::Context& collect;
   pms::Transfers& transfers;
   update::Updater& updater;
+  /// How long a request for chosen nights waits for their reading.
+  std::chrono::milliseconds collect_now_patience = std::chrono::seconds(90);
 };
 
 }  // namespace server

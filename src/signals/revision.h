@@ -24,6 +24,10 @@ class Revision {
   Task<> changed_from(std::uint64_t seen) const {
     return count_.wait_until([seen](std::uint64_t count) { return count != seen; });
   }
+  /// Ends as soon as the value is greater than `seen`.
+  Task<> rose_above(std::uint64_t seen) const {
+    return count_.wait_until([seen](std::uint64_t count) { return count > seen; });
+  }
 
  private:
   runtime::Watched<std::uint64_t> count_;

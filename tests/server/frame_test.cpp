@@ -1,6 +1,7 @@
 #include "model/market_stat.h"
 #include "server/http/message.h"
 #include "server/query.h"
+#include "server/routes.h"
 #include "server/token.h"
 #include "server/wrappers.h"
 #include "support/log_capture.h"
@@ -55,6 +56,23 @@ TEST_F(Frame, LetsOnlyTheTokenAndThePagesOwnFilesThrough) {
   }
   EXPECT_EQ(raw(request_text("GET", "/")).body, R"({"error":"missing or invalid API token"})");
   EXPECT_THAT(log.text(), Not(HasSubstr(token)));
+}
+
+TEST_F(Frame, EveryRouteIsDocumentedGuardedAndUnmovedByRubbish) {
+  const std::string manual = test::read_file(test::source_dir() / "docs/api.md");
+  const std::string settings = api.get("/api/config").body;
+  const Routes routes = route_table();
+  for (const auto& [method, path, takes, handler] : routes.all()) {
+    const std::string route = fmt::format("{} {}", method, path);
+    if (path.starts_with("/api/")) EXPECT_TRUE(manual.contains("| `" + route + "` |")) << route;
+    EXPECT_EQ(raw(request_text(method, path)).status, 401) << route;
+    if (takes == Takes::kNothing) continue;
+    for (const std::string& body :
+         {std::string("\xff{"), std::string(100'000, '['), std::string("7")}) {
+      EXPECT_THAT(api.ask(method, path, body).status, testing::AnyOf(200, 400)) << route;
+    }
+  }
+  EXPECT_EQ(api.get("/api/config").body, settings);
 }
 
 TEST(Token, IsTakenFromTheEnvironmentWhenLongEnough) {

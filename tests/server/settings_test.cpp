@@ -1,3 +1,4 @@
+#include "server/reprice.h"
 #include "shared/edits.h"
 #include "shared/state.h"
 #include "support/log_capture.h"
@@ -81,6 +82,47 @@ TEST_F(SettingsRoutes, ARefusedSaveChangesNothing) {
   EXPECT_THAT(api.post("/api/config", R"({"ui": {"sidebar_rows": 3}, "hotels": [{}]})").refusal(),
               StartsWith("500 Die Einstellungen konnten nicht gespeichert werden: writing config"));
   EXPECT_EQ(api.get("/api/config").body, before);
+}
+
+struct SettingsWatch : testing::Test {
+  [[nodiscard]] bool any(std::string_view rows) const {
+    return !api.seeded.texts(fmt::format("SELECT 1 FROM {} LIMIT 1", rows)).empty();
+  }
+  void set_rule(int euros) const {
+    api.change_settings([&](config::Config& it) {
+      it.hotels.at(0).strategy.sql =
+          fmt::format("SELECT date, room, {} AS price FROM night", euros);
+    });
+  }
+
+  test::LogCapture log;
+  test::TestServer api{{.market = test::TownSize{.houses = 10, .nights = 3}}};
+};
+
+TEST_F(SettingsWatch, PricesAgainAndWakesThePageAlsoAfterAFailure) {
+  api.add_hotel("post");
+  set_rule(111);
+  EXPECT_TRUE(test::eventually([&] { return any("recommendation WHERE target_price = 11100"); }));
+
+  api.seeded.execute(
+      "CREATE TRIGGER refuse BEFORE INSERT ON recommendation BEGIN SELECT raise(ABORT, 'no'); END");
+  const auto before = api.signals.change_revision.value();
+  reprice(api.state, "why");
+  EXPECT_GT(api.signals.change_revision.value(), before);
+  EXPECT_TRUE(log.contains(R"(reason="why")"));
+}
+
+TEST_F(SettingsWatch, ForgetsTheMarketOnlyForAnotherTown) {
+  api.change_settings([](config::Config& it) {
+    it.market.city.label = "Wien";
+    it.market.region = "AT-6";
+  });
+  ASSERT_TRUE(test::eventually([&] { return any("calendar_source WHERE region = 'AT-6'"); }));
+  EXPECT_TRUE(any("market_rate"));
+
+  api.change_settings([](config::Config& it) { it.market.city = {"-7", "Graz", "Graz", "at"}; });
+  EXPECT_TRUE(test::eventually([&] { return !any("market_rate") && !any("fetch_cache"); }));
+  EXPECT_TRUE(any("snapshot"));
 }
 
 TEST(LegacyRoute, EitherChoiceKeepsTheHousesWhenTheOldSettingsAreAllThereIs) {

@@ -7,6 +7,8 @@ namespace belvora::server {
 
 void add_page_routes(Routes& routes);
 void add_status_routes(Routes& routes);
+void add_activity_routes(Routes& routes);
+void add_sync_routes(Routes& routes);
 void add_window_routes(Routes& routes);
 void add_settings_routes(Routes& routes);
 void add_pms_routes(Routes& routes);

@@ -26,6 +26,9 @@ server::http::Request request_of(std::string_view input) {
 void check(std::string_view input) {
   static test::TestServer api({.market = test::TownSize{.houses = 5, .nights = 3}});
   static const auto router = server::router(api.state, kToken);
+  // No browser is started and no file is saved for the user.
+  static const auto collecting = api.signals.collection_running.try_take();
+  if (input.contains("/api/strategy/doc/save")) return;
 
   // As a request, straight into the router. One that waits is hung up on.
   const auto request = request_of(input);

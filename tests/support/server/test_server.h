@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/launcher.h"
+#include "collect/context.h"
 #include "config/computer.h"
+#include "engine/engine.h"
+#include "holidays/calendar.h"
 #include "moved/data_dir.h"
 #include "pms/transfers.h"
 #include "secret/sealer.h"
@@ -20,6 +24,8 @@
 
 namespace belvora::test {
 
+inline constexpr auto kMedianRule = "SELECT date, room, median AS price FROM night";
+
 struct ServerOptions {
   /// The market that the store holds at the start.
   std::optional<TownSize> market;
@@ -28,6 +34,10 @@ struct ServerOptions {
   /// The maker's platform; none means that it is never asked.
   std::vector<std::string> platform_urls;
   update::Installation installation;
+  /// By default nothing listens there.
+  std::string booking_url = "http://127.0.0.1:1";
+  std::string holidays_url = "http://127.0.0.1:1";
+  std::chrono::milliseconds collect_now_patience = std::chrono::minutes(5);
 };
 
 /// The whole local API on a real store and socket, with a client. A failure ends the test.
@@ -52,6 +62,8 @@ struct TestServer {
 
   /// As the settings page saves them.
   void change_settings(const std::function<void(config::Config&)>& change) const;
+  /// Adds an active house of 12 double rooms with that rule, and waits until it is priced.
+  void add_hotel(const std::string& id, const std::string& rule = kMedianRule);
 
   [[nodiscard]] store::Store& store() const { return seeded.store(); }
 
@@ -66,9 +78,13 @@ struct TestServer {
   signals::UiCommands ui_commands;
   cloud::Platform platform;
   std::unique_ptr<shared::SettingsService> shared;
+  engine::Engine engine{store(), clock, town};
+  holidays::Calendar calendar;
+  browser::Launcher launcher;
   runtime::Runtime runtime{4, "bv-async"};
   PlainSystem hotel_system;
   pms::Transfers transfers;
+  collect::Context collect;
   update::Updater updater;
   server::ServerState state;
   server::Endpoint endpoint;
