@@ -113,9 +113,4 @@ Result<> create_aggregate(Connection& db, std::string_view name, int arguments,
                                                 step_group, finish_group, release<NewGroup>));
 }
 
-Result<> remove_function(Connection& db, std::string_view name, int arguments) {
-  return checked(db, sqlite3_create_function(db.raw(), std::string(name).c_str(), arguments,
-                                             SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr));
-}
-
 }  // namespace belvora::sqlite

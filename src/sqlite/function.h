@@ -54,7 +54,4 @@ Result<> create_function(Connection& db, std::string_view name, int arguments,
 Result<> create_aggregate(Connection& db, std::string_view name, int arguments,
                           std::function<std::unique_ptr<Aggregate>()> new_group);
 
-/// Makes a function unknown to the connection, also a built-in one.
-Result<> remove_function(Connection& db, std::string_view name, int arguments);
-
 }  // namespace belvora::sqlite

@@ -6,14 +6,15 @@
 namespace belvora::engine::rule::functions {
 namespace {
 
-Result<> remove_optional_functions(sqlite::Connection& db) {
-  BV_TRY(remove_function(db, "pi", 0));
-  for (const char* name :
-       {"acos", "acosh", "asin", "asinh", "atan", "atanh", "ceiling", "cos", "cosh", "degrees",
-        "log", "log2", "radians", "sin", "sinh", "tan", "tanh"}) {
-    BV_TRY(remove_function(db, name, 1));
+/// SQLite cannot forget a built-in function, so each is covered by one that fails as if it had.
+Result<> hide_optional_functions(sqlite::Connection& db) {
+  for (const char* name : {"acos",    "acosh", "asin",    "asinh",   "atan", "atan2", "atanh",
+                           "ceiling", "cos",   "cosh",    "degrees", "log",  "log2",  "mod",
+                           "pi",      "pow",   "radians", "sin",     "sinh", "tan",   "tanh"}) {
+    BV_TRY(create_function(db, name, sqlite::kAnyArguments, [name](const sqlite::Call& call) {
+      call.fail(Error(fmt::format("no such function: {}", name)));
+    }));
   }
-  for (const char* name : {"atan2", "log", "mod", "pow"}) BV_TRY(remove_function(db, name, 2));
   return {};
 }
 
@@ -38,7 +39,7 @@ std::span<const Function> all() {
 }
 
 Result<> register_all(sqlite::Connection& db, const Lookups& lookups) {
-  BV_TRY(remove_optional_functions(db));
+  BV_TRY(hide_optional_functions(db));
   for (const Function& function : all()) {
     const auto call = [&function, lookups](const sqlite::Call& with) {
       function.scalar(lookups, with);

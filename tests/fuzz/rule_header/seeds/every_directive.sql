@@ -1,0 +1,11 @@
+-- @name: Messe
+-- Beschreibung
+-- @stars 3-4, 5★
+-- @unrated nein
+-- @areas 7 und Währing
+-- @radius 1,5 km
+-- @kinds B&B, Gasthöfe, 204
+-- @ladder off
+-- @unique an
+-- @step on 12,50 €
+SELECT 1
