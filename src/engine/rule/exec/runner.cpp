@@ -57,7 +57,11 @@ Result<> run_statement(sqlite::Statement& statement, AnswerReader& reader) {
   for (int i = 0; i < heading.size(); ++i) columns.emplace_back(heading.name(i));
   reader.begin_query(std::move(columns));
 
-  const auto read = statement.each([&](const sqlite::Row& row) { return reader.read_row(row); });
+  const auto read = statement.each([&](const sqlite::Row& row) -> Result<> {
+    // A row of long texts takes SQLite a few steps, and the reader a good while.
+    if (sqlite::Budget::is_spent()) return fail("interrupted");
+    return reader.read_row(row);
+  });
   if (read) {
     reader.end_query();
     return {};
