@@ -1,6 +1,7 @@
 #include "server/wrappers.h"
 
 #include "logging/log.h"
+#include "shared/service.h"
 
 namespace belvora::server {
 
@@ -22,6 +23,11 @@ ApiError report_failure(std::string_view operation, const runtime::Panic& panic)
   BV_ERROR("API worker task did not complete", {"operation", operation},
            {"error", logging::Display{panic.text}});
   return internal("Das wurde nicht zu Ende gebracht; Einzelheiten stehen im Protokoll.").error();
+}
+
+Task<ApiResult<>> edit_wrapper(const ServerState& state, std::string_view operation,
+                               std::function<shared::EditResult(shared::Doc&)> change) {
+  co_return co_await write_wrapper(operation, [&] { return state.shared.edit_document(change); });
 }
 
 }  // namespace belvora::server

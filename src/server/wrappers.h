@@ -5,7 +5,12 @@
 
 #include "runtime/blocking.h"
 #include "server/answer.h"
+#include "server/state.h"
 #include "shared/edit_error.h"
+
+namespace belvora::shared {
+struct Doc;
+}
 
 /// Blocking work for a route. `operation` names it in the log ("building the board"). The work is
 /// as `runtime::blocking` takes it: it may capture by reference, and once begun it runs to its end
@@ -45,5 +50,9 @@ auto read_wrapper(std::string_view operation, detail::FailsWith<Error> auto work
 auto write_wrapper(std::string_view operation, detail::FailsWith<shared::EditError> auto work) {
   return detail::wrap(operation, std::move(work));
 }
+
+/// `write_wrapper` around one edit of the shared document.
+Task<ApiResult<>> edit_wrapper(const ServerState& state, std::string_view operation,
+                               std::function<shared::EditResult(shared::Doc&)> change);
 
 }  // namespace belvora::server

@@ -59,6 +59,26 @@ Result<std::vector<model::KeyedPrice>> list_overrides(Connection& db) {
   return kOverrides.all<model::KeyedPrice>(db);
 }
 
+Result<> set_override(Connection& db, std::string_view house, Date night, RoomClass room_class,
+                      Cents price, const std::optional<std::string>& note, UtcTime now) {
+  constexpr std::string_view kSet = R"(
+      INSERT OR REPLACE INTO own_rate_override
+        (property_key, stay_date, room_class, price, note, set_at)
+      VALUES (?1, ?2, ?3, ?4, ?5, ?6))";
+  BV_TRY(db.run(kSet, house, night, room_class, price, note, now), "setting override for {} {}",
+         night, util::word_of(room_class));
+  return {};
+}
+
+Result<> clear_override(Connection& db, std::string_view house, Date night, RoomClass room_class) {
+  constexpr std::string_view kClear = R"(
+      DELETE FROM own_rate_override
+      WHERE property_key = ?1 AND stay_date = ?2 AND room_class = ?3)";
+  BV_TRY(db.run(kClear, house, night, room_class), "clearing override for {} {}", night,
+         util::word_of(room_class));
+  return {};
+}
+
 Result<std::vector<model::KeyedPrice>> current_pms_prices(Connection& db, UtcTime now) {
   return kPmsPrices.all<model::KeyedPrice>(db, yesterday(now), now - kPmsPriceTrusted);
 }

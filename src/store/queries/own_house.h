@@ -13,6 +13,12 @@ namespace belvora::store::queries {
 
 /// The prices keyed in by the user, by house, night and room class.
 Result<std::vector<model::KeyedPrice>> list_overrides(sqlite::Connection& db);
+/// Replaces the override of that house, night and class.
+Result<> set_override(sqlite::Connection& db, std::string_view house, Date night,
+                      RoomClass room_class, Cents price, const std::optional<std::string>& note,
+                      UtcTime now);
+Result<> clear_override(sqlite::Connection& db, std::string_view house, Date night,
+                        RoomClass room_class);
 
 /// What the hotel systems charge from yesterday on, as far as it was read in the last three days.
 Result<std::vector<model::KeyedPrice>> current_pms_prices(sqlite::Connection& db, UtcTime now);
