@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/sections.h"
+#include "json/fields.h"
 
 namespace belvora::model {
 
@@ -38,6 +39,18 @@ struct Hotel {
   }
 
   bool operator==(const Hotel&) const = default;
+  static constexpr auto fields() {
+    using json::field;
+    using H = Hotel;
+    return json::record(
+        "Hotel", field("id", &H::id), field("key", &H::key), field("name", &H::name),
+        field("area", &H::area), field("area_name", &H::area_name),
+        field("accommodation_type", &H::accommodation_type), field("lat", &H::lat),
+        field("lon", &H::lon), field("stars", &H::stars), field("review_score", &H::review_score),
+        field("review_count", &H::review_count), field("is_subject", &H::is_subject),
+        field("is_compset", &H::is_compset), field("active", &H::active),
+        field("page_name", &H::page_name));
+  }
 };
 
 struct HotelCoordinates {

@@ -1,5 +1,7 @@
 #include "server/answer.h"
 
+#include "util/text.h"
+
 namespace belvora::server {
 namespace {
 
@@ -34,6 +36,11 @@ http::Response error_response(const ApiError& error) {
   auto response = json_response(ErrorBody{error.message});
   response.status = error.status;
   return response;
+}
+
+ApiResult<Date> read_date(std::string_view text) {
+  if (const auto date = util::parse_date(text)) return *date;
+  return bad_request("date must be a calendar date in YYYY-MM-DD form, got " + util::quote(text));
 }
 
 }  // namespace belvora::server

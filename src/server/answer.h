@@ -54,6 +54,9 @@ http::Response ack(std::string_view action);
 
 http::Response error_response(const ApiError& error);
 
+/// The `date` of a query or body, or its refusal.
+ApiResult<Date> read_date(std::string_view text);
+
 /// The body as a `T`. The refusal is `lead`, a colon and the reader's message.
 template <typename T>
 ApiResult<T> read_body(std::string_view body, std::string_view lead) {

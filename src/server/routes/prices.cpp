@@ -64,11 +64,7 @@ Task<Answer> set_override(const ServerState& state, const Request& request) {
   const auto body = BV_CO_TRY(read_body<OverrideBody>(
       request.body,
       R"(expected {"date":"YYYY-MM-DD","class":"single|double","price":cents|null})"));
-  const auto night = util::parse_date(body.date);
-  if (!night) {
-    co_return bad_request("date must be a calendar date in YYYY-MM-DD form, got " +
-                          util::quote(body.date));
-  }
+  const Date night = BV_CO_TRY(read_date(body.date));
   if (body.price && *body.price <= 0_ct) {
     co_return bad_request(
         "price must be a positive amount in cents, or null to clear the override");
@@ -77,11 +73,11 @@ Task<Answer> set_override(const ServerState& state, const Request& request) {
   const auto house = house_for_request(*state.settings.snapshot(), body.property);
   BV_CO_TRY(co_await read_wrapper("saving the rate override", [&] {
     const auto db = state.store.lock_writer();
-    return body.price ? store::queries::set_override(*db, house, *night, room_class, *body.price,
+    return body.price ? store::queries::set_override(*db, house, night, room_class, *body.price,
                                                      body.note, state.clock.now())
-                      : store::queries::clear_override(*db, house, *night, room_class);
+                      : store::queries::clear_override(*db, house, night, room_class);
   }));
-  BV_INFO("own-rate override updated", {"date", *night}, {"class", room_class},
+  BV_INFO("own-rate override updated", {"date", night}, {"class", room_class},
           {"cleared", !body.price});
   reprice_in_background(state, "rate override");
   co_return ack(body.price ? "override_set" : "override_cleared");
