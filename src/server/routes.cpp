@@ -20,6 +20,10 @@ Routes route_table() {
   add_window_routes(routes);
   add_settings_routes(routes);
   add_pms_routes(routes);
+  add_market_routes(routes);
+  add_price_routes(routes);
+  add_holiday_routes(routes);
+  add_offer_routes(routes);
   add_update_routes(routes);
   return routes;
 }

@@ -12,6 +12,10 @@ void add_sync_routes(Routes& routes);
 void add_window_routes(Routes& routes);
 void add_settings_routes(Routes& routes);
 void add_pms_routes(Routes& routes);
+void add_market_routes(Routes& routes);
+void add_price_routes(Routes& routes);
+void add_holiday_routes(Routes& routes);
+void add_offer_routes(Routes& routes);
 void add_update_routes(Routes& routes);
 
 }  // namespace belvora::server
