@@ -17,6 +17,7 @@ Routes route_table() {
   add_page_routes(routes);
   add_status_routes(routes);
   add_activity_routes(routes);
+  add_sync_routes(routes);
   add_window_routes(routes);
   add_settings_routes(routes);
   add_pms_routes(routes);
