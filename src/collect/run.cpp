@@ -186,7 +186,7 @@ Task<std::optional<CollectionReport>> run(Context& context, Request request) {
 }
 
 Task<bool> sync(Context& context, Trigger trigger) {
-  if (context.signals.collection_running.is_set()) co_return false;
+  // Also when another collection is running: that one then carries the transfer.
   if (reads_here(context, *context.settings.snapshot())) context.signals.transfer_wanted = true;
   if (!co_await run_alone(context, {.trigger = trigger}, true)) co_return false;
   context.signals.change_revision.bump();
