@@ -106,8 +106,9 @@ struct ImpatientSyncRoutes : SyncRoutes {
 
 TEST_F(ImpatientSyncRoutes, ALongReadingGoesOnAfterTheAnswer) {
   api.seeded.execute(R"(
-      INSERT INTO night_check (stay_date, occupancy, ok, checked_at) VALUES
-        ('2027-07-15', 2, 1, '2026-03-02T09:00:00Z'), ('2027-07-14', 2, 1, '2026-03-02T08:59:59Z'))");
+      INSERT INTO night_check (source, stay_date, occupancy, ok, checked_at) VALUES
+        ('booking', '2027-07-15', 2, 1, '2026-03-02T09:00:00Z'),
+        ('booking', '2027-07-14', 2, 1, '2026-03-02T08:59:59Z'))");
   const auto answer =
       api.post("/api/collect-now", R"({"from": "2027-07-14", "to": "2030-01-01"})").json();
   EXPECT_EQ(answer["timed_out"], true);
