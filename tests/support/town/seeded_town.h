@@ -55,6 +55,7 @@ class SeededTown {
 
   [[nodiscard]] store::Store& store() const { return *store_; }
   [[nodiscard]] const TempDir& folder() const { return folder_; }
+  [[nodiscard]] const util::Clock& clock() const { return clock_; }
 
   /// What `query(connection, arguments...)` gives on the writer: `town.call(queries::list_hotels)`.
   auto call(auto&& query, const auto&... arguments) const {
