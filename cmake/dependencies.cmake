@@ -19,6 +19,7 @@ bv_dependency(asio LINK Boost::headers Threads::Threads
 bv_dependency(curl PKG libcurl)
 bv_dependency(dbusmenu PKG dbusmenu-glib-0.4)
 bv_dependency(fmt PKG fmt)
+bv_dependency(gio PKG gio-2.0)
 bv_dependency(gtk PKG gtk+-3.0 webkit2gtk-4.1)
 bv_dependency(nlohmann PKG nlohmann_json)
 bv_dependency(openssl PKG openssl)

@@ -6,12 +6,13 @@ namespace belvora::store {
 
 Result<> checkpoint(Store& store, Checkpoint mode) {
   const auto db = store.lock_writer();
-  const auto sql = fmt::format("PRAGMA wal_checkpoint({});",
-                               mode == Checkpoint::kPassive ? "PASSIVE" : "TRUNCATE");
-  BV_TRY(db->execute_batch(sql), "checkpointing the write-ahead log");
+  // First, since it writes to the log.
   if (const auto optimized = db->execute_batch("PRAGMA optimize;"); !optimized) {
     BV_DEBUG("PRAGMA optimize failed; harmless", {"error", optimized.error()});
   }
+  const auto sql = fmt::format("PRAGMA wal_checkpoint({});",
+                               mode == Checkpoint::kPassive ? "PASSIVE" : "TRUNCATE");
+  BV_TRY(db->execute_batch(sql), "checkpointing the write-ahead log");
   return {};
 }
 
