@@ -11,7 +11,9 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libjavascriptcoregtk-4.1.so\n";
 }
 
-/// Fontconfig keeps its patterns behind offsets instead of pointers, so they look unreachable.
+/// Fontconfig keeps its patterns behind offsets instead of pointers, and JavaScriptCore what its
+/// threads own in memory of its own, so both look unreachable.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n";
 }

@@ -22,7 +22,8 @@ std::optional<AfterUpdate> after_update_request(std::span<const std::string> com
   const auto predecessor = util::parse_number<platform::ProcessId>(words[1]);
   if (!predecessor) return std::nullopt;
   AfterUpdate request{.predecessor = *predecessor};
-  if (words.size() > 2 && !words[2].starts_with("--")) request.replaced = util::lossy_utf8(words[2]);
+  if (words.size() > 2 && !words[2].starts_with("--"))
+    request.replaced = util::lossy_utf8(words[2]);
   return request;
 }
 

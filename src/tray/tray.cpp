@@ -45,9 +45,8 @@ MenuEntry first_state(const Item& item) {
   if (!item.event) return {.kind = MenuEntry::Kind::kSeparator};
   if (item.event == TrayEvent::kUpdate) return update_item_label({.current{kVersion}});
   if (item.event != TrayEvent::kAutostart) return {.label{item.label}};
-  return {.kind = MenuEntry::Kind::kCheck,
-          .label{item.label},
-          .checked = registry::is_autostart_on()};
+  return {
+      .kind = MenuEntry::Kind::kCheck, .label{item.label}, .checked = registry::is_autostart_on()};
 }
 
 platform::Image icon_for(model::Severity severity) {

@@ -1,7 +1,8 @@
+#include "support/program/desktop.h"
+
 #include <gio/gio.h>
 
 #include "platform/desktop/linux/glib.h"
-#include "support/program/desktop.h"
 #include "support/program/program.h"
 #include "support/testing.h"
 #include "util/version.h"
@@ -18,7 +19,16 @@ using testing::HasSubstr;
 class Panel {
  public:
   /// The menu's ids.
-  enum Item { kSidebar = 1, kDashboard, kRefresh, kUpdate = 5, kData, kLogs, kAutostart, kQuit = 10 };
+  enum Item {
+    kSidebar = 1,
+    kDashboard,
+    kRefresh,
+    kUpdate = 5,
+    kData,
+    kLogs,
+    kAutostart,
+    kQuit = 10
+  };
 
   explicit Panel(const DesktopService& bus)
       : bus_(g_dbus_connection_new_for_address_sync(
@@ -93,15 +103,18 @@ struct Tray : testing::Test {
 TEST_F(Tray, ShowsTheStatusAndItsMenuToEveryPanelThatAppears) {
   Program program(home);
   ASSERT_TRUE(home.logs("tray icon ready"));
-  { const Panel crashed(bus); }
+  {
+    const Panel crashed(bus);
+  }
   Panel panel(bus);
 
-  EXPECT_THAT(panel.layout(),
-              testing::ContainsRegex(fmt::format(
-                  "Seitenleiste.*Belvora öffnen.*Preise jetzt erfassen.*separator.*Version {} – nach "
-                  "Updates suchen.*Datenordner öffnen.*Protokolle öffnen.*Mit Windows starten.*"
-                  "separator.*Belvora beenden",
-                  kVersion)));
+  EXPECT_THAT(
+      panel.layout(),
+      testing::ContainsRegex(fmt::format(
+          "Seitenleiste.*Belvora öffnen.*Preise jetzt erfassen.*separator.*Version {} – nach "
+          "Updates suchen.*Datenordner öffnen.*Protokolle öffnen.*Mit Windows starten.*"
+          "separator.*Belvora beenden",
+          kVersion)));
   const json::Value status = program.get("/api/status").json();
   EXPECT_THAT(panel.property("ToolTip"), HasSubstr(status["headline"].get<std::string>()));
   const bool red = status["severity"] == "red";
@@ -169,7 +182,8 @@ struct Window : testing::Test {
 
   /// Where the visible window lies; empty when there is none.
   [[nodiscard]] std::string geometry() const {
-    return xdotool(display, {"search", "--onlyvisible", "--name", "^Belvora$", "getwindowgeometry"});
+    return xdotool(display,
+                   {"search", "--onlyvisible", "--name", "^Belvora$", "getwindowgeometry"});
   }
   [[nodiscard]] bool appears() const {
     return eventually([&] { return !geometry().empty(); });
@@ -208,8 +222,8 @@ TEST_F(Window, AFatalErrorWaitsInABoxWithTheLogWritten) {
   Program program(home);
   ASSERT_TRUE(appears());
   EXPECT_THAT(home.log(), HasSubstr("fatal startup error"));
-  xdotool(display, {"search", "--onlyvisible", "--name", "^Belvora$", "windowfocus", "--sync", "key",
-                    "--window", "0", "Escape"});
+  xdotool(display, {"search", "--onlyvisible", "--name", "^Belvora$", "windowfocus", "--sync",
+                    "key", "--window", "0", "Escape"});
   EXPECT_EQ(program.wait(), 3);
 }
 

@@ -28,7 +28,8 @@ TEST(Tray, TheUpdateItemFollowsThePhase) {
 }
 
 TEST(Autostart, KnowsADevelopmentBuild) {
-  for (const char* path : {"/x/build/release/belvora", "/x/build/asan/belvora", "/target/x/debug/b"}) {
+  for (const char* path :
+       {"/x/build/release/belvora", "/x/build/asan/belvora", "/target/x/debug/b"}) {
     EXPECT_TRUE(registry::is_build_folder(path)) << path;
   }
   for (const char* path : {"/release/build/belvora", "/Build/release/b", "/build/.local/bin/b"}) {

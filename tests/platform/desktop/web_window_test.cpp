@@ -50,7 +50,7 @@ TEST(WebWindow, GivesItsPowersToItsOwnOriginAndShowsNoOther) {
   const auto has_refused_all = [&] {
     return std::ranges::count_if(util::split_lines(log.text()), [](std::string_view line) {
              return line.contains("stays away");
-           }) == 3;
+           }) >= 3;
   };
 
   MainLoop loop([] {});

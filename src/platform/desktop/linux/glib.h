@@ -39,7 +39,8 @@ void guarded(auto&& work) noexcept {
   try {
     work();
   } catch (const std::exception& bug) {
-    BV_ERROR("a desktop callback ended in an exception", {"error", bug.what()});
+    BV_LOG(kError, "belvora::platform::desktop", "a callback ended in an exception",
+           {"error", bug.what()});
   }
 }
 

@@ -39,7 +39,8 @@ struct MainLoop::Impl {
 
 MainLoop::MainLoop(std::function<void()> asked_to_end) : impl_(std::make_unique<Impl>()) {
   impl_->asked_to_end = std::move(asked_to_end);
-  for (const int signal : {SIGTERM, SIGINT}) g_unix_signal_add(signal, Impl::on_signal, impl_.get());
+  for (const int signal : {SIGTERM, SIGINT})
+    g_unix_signal_add(signal, Impl::on_signal, impl_.get());
 }
 
 MainLoop::~MainLoop() {

@@ -47,7 +47,8 @@ void open_with_default_program(const std::filesystem::path& path, Failed failed)
     failed(opener.error());
     return;
   }
-  g_child_watch_add_full(G_PRIORITY_DEFAULT, *opener, on_opener_ended, new Failed(std::move(failed)),
+  g_child_watch_add_full(G_PRIORITY_DEFAULT, *opener, on_opener_ended,
+                         new Failed(std::move(failed)),
                          [](gpointer held) { delete static_cast<Failed*>(held); });
 }
 

@@ -95,9 +95,9 @@ struct WebWindow::Impl {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (self->is_own(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
-      return FALSE;
-    }
+    const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    // Every frame begins as a blank page.
+    if (self->is_own(address) || g_strcmp0(address, "about:blank") == 0) return FALSE;
     webkit_policy_decision_ignore(decision);
     guarded([] { BV_DEBUG("the window stays away from a page of another origin"); });
     return TRUE;
