@@ -37,6 +37,7 @@ TEST(WebWindow, GivesItsPowersToItsOwnOriginAndShowsNoOther) {
   const test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
   const test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   const test::ScopedEnv cache("XDG_CACHE_HOME", folder.path());
+  const test::ScopedEnv no_screen_reader("NO_AT_BRIDGE", "1");
   const test::LogCapture log;
 
   // The same host on another port.

@@ -40,6 +40,8 @@ Home::Home() {
       {"BV_TOKEN", std::string(kToken)},
       {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
       {"HOME", path()},
+      // GTK's bridge to screen readers leaks where there is no bus for it.
+      {"NO_AT_BRIDGE", "1"},
       {"PATH", fmt::format("{}/bin:{}", path().string(), *platform::environment("PATH"))},
       {"XDG_CONFIG_HOME", config_dir()},
       {"XDG_DATA_HOME", folder_ / "data"},
