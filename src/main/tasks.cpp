@@ -1,8 +1,12 @@
 #include "main/tasks.h"
 
+#include "collect/collector_loop.h"
+#include "collect/run.h"
+#include "engine/live/live_pricing.h"
 #include "logging/log.h"
 #include "main/services.h"
 #include "shared/exchange.h"
+#include "store/queries/snapshots.h"
 
 namespace belvora::main {
 namespace {
@@ -31,6 +35,32 @@ Task<> relay_update_status(const update::Updater& updater, EventLoop& events) {
   return relay(updater.changed().subscribe(), [&] { return updater.status_view(); }, events);
 }
 
+/// The rules, or the program, may have changed since the stored prices were made.
+void reprice_at_start(Services& services) {
+  const Stopwatch stopwatch;
+  const auto snapshot = services.store.with_reader(store::queries::latest_snapshot_id);
+  if (!snapshot) {
+    BV_WARN("could not find the newest snapshot", {"error", snapshot.error()});
+  } else if (*snapshot) {
+    if (const auto priced = services.engine.reprice_latest(services.settings)) {
+      BV_INFO("start: re-priced on the current rules", {"snapshot", *snapshot},
+              {"ms", stopwatch.elapsed_ms()});
+    } else {
+      BV_WARN("the re-price at start failed", {"error", priced.error()});
+    }
+  }
+  services.signals.change_revision.bump();
+  services.recompute_status();
+}
+
+Task<> tray_click_collection(Services& services) {
+  while (co_await services.refresh_requests.receive()) {
+    if (!co_await collect::run(services.collect, {.trigger = collect::Trigger::kHand})) {
+      BV_INFO("a collection is already running; the tray's click reads nothing more");
+    }
+  }
+}
+
 }  // namespace
 
 void spawn_tasks(Services& services, EventLoop& events) {
@@ -43,6 +73,11 @@ void spawn_tasks(Services& services, EventLoop& events) {
   runtime.spawn("settings-sync", shared::sync_loop(*services.shared));
   runtime.spawn("update-status", relay_update_status(services.updater, events));
   runtime.spawn("update-check", services.updater.check_loop());
+  runtime.spawn("live-pricing",
+                engine::live::live_pricing_loop(services.engine, services.settings));
+  runtime.spawn_blocking("start-reprice", [&] { reprice_at_start(services); });
+  runtime.spawn("tray-collection", tray_click_collection(services));
+  runtime.spawn("collector", collect::collector_loop(services.collect));
 }
 
 }  // namespace belvora::main

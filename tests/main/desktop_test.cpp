@@ -147,6 +147,7 @@ TEST_F(Tray, EachItemDoesItsWork) {
 
   panel.choose(Panel::kRefresh);
   EXPECT_TRUE(home.logs("manual refresh requested"));
+  EXPECT_TRUE(home.logs("collection finished"));
 
   panel.choose(Panel::kAutostart);
   EXPECT_TRUE(home.logs("could not change the autostart setting error=TestInstance"));
