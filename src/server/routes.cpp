@@ -19,6 +19,7 @@ Routes route_table() {
   add_activity_routes(routes);
   add_sync_routes(routes);
   add_window_routes(routes);
+  add_rule_routes(routes);
   add_settings_routes(routes);
   add_pms_routes(routes);
   add_market_routes(routes);

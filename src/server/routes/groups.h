@@ -10,6 +10,7 @@ void add_status_routes(Routes& routes);
 void add_activity_routes(Routes& routes);
 void add_sync_routes(Routes& routes);
 void add_window_routes(Routes& routes);
+void add_rule_routes(Routes& routes);
 void add_settings_routes(Routes& routes);
 void add_pms_routes(Routes& routes);
 void add_market_routes(Routes& routes);
