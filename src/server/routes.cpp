@@ -18,6 +18,7 @@ Routes route_table() {
   add_status_routes(routes);
   add_activity_routes(routes);
   add_sync_routes(routes);
+  add_board_routes(routes);
   add_window_routes(routes);
   add_rule_routes(routes);
   add_settings_routes(routes);

@@ -9,6 +9,7 @@ void add_page_routes(Routes& routes);
 void add_status_routes(Routes& routes);
 void add_activity_routes(Routes& routes);
 void add_sync_routes(Routes& routes);
+void add_board_routes(Routes& routes);
 void add_window_routes(Routes& routes);
 void add_rule_routes(Routes& routes);
 void add_settings_routes(Routes& routes);

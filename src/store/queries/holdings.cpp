@@ -39,6 +39,12 @@ constexpr std::string_view kWriteUnitInventory = R"(
     ON CONFLICT (property_key, stay_date, unit_id)
     DO UPDATE SET available = excluded.available, read_at = excluded.read_at)";
 
+constexpr Select kUnitInventory{R"(
+    SELECT stay_date, unit_id, available FROM unit_inventory_current
+    WHERE property_key = ?1 AND stay_date BETWEEN ?2 AND ?3)",
+                                "preparing the unit stock", "reading the unit stock",
+                                "collecting the unit stock"};
+
 }  // namespace
 
 Result<> replace_pms_prices(Connection& db, std::string_view property_key, Date from, Date last,
@@ -74,6 +80,11 @@ Result<> write_unit_inventory(Connection& db, std::string_view property_key,
     for (const UnitInventoryRow& row : rows) BV_TRY(upsert.run(property_key, read_at, row));
     return {};
   });
+}
+
+Result<std::vector<UnitInventoryRow>> unit_inventory(Connection& db, std::string_view property_key,
+                                                     Date from, Date to) {
+  return kUnitInventory.all<UnitInventoryRow>(db, property_key, from, to);
 }
 
 }  // namespace belvora::store::queries

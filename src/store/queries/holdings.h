@@ -4,11 +4,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/own_house.h"
 #include "sqlite/connection.h"
 
-/// Writes what the hotel system holds for the own houses. Each call is one transaction.
+/// What the hotel system holds for the own houses. Each write is one transaction.
 namespace belvora::store::queries {
 
 /// The free rooms of a unit's category.
@@ -30,5 +31,9 @@ Result<> write_inventory(sqlite::Connection& db, std::span<const model::Inventor
 
 Result<> write_unit_inventory(sqlite::Connection& db, std::string_view property_key,
                               std::span<const UnitInventoryRow> rows, UtcTime read_at);
+
+Result<std::vector<UnitInventoryRow>> unit_inventory(sqlite::Connection& db,
+                                                     std::string_view property_key, Date from,
+                                                     Date to);
 
 }  // namespace belvora::store::queries

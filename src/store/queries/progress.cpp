@@ -27,6 +27,12 @@ constexpr Select kCheckedSince{R"(
                                "preparing checked-since read", "reading checked-since",
                                "collecting checked-since"};
 
+constexpr Select kLastChecks{R"(
+    SELECT stay_date, max(checked_at) FROM night_check
+    WHERE stay_date BETWEEN ?1 AND ?2 AND ok = 1 GROUP BY stay_date)",
+                             "preparing last-checked read", "reading last-checked timestamps",
+                             "collecting last-checked timestamps"};
+
 }  // namespace
 
 Result<std::optional<std::string>> last_update_time(Connection& db) {
@@ -45,6 +51,16 @@ Result<std::vector<model::SourceHealth>> source_health(Connection& db) {
 Result<std::int64_t> nights_checked_since(Connection& db, Date from, Date to, int guests,
                                           UtcTime since) {
   return BV_TRY(kCheckedSince.all<std::int64_t>(db, from, to, guests, since)).front();
+}
+
+Result<std::map<Date, UtcTime>> last_checks(Connection& db, Date from, Date to) {
+  std::map<Date, UtcTime> checks;
+  const auto keep = [&](const std::pair<Date, std::string>& check) {
+    // One time that cannot be read costs its own night only.
+    if (const auto time = util::parse_rfc3339(check.second)) checks.emplace(check.first, *time);
+  };
+  BV_TRY((kLastChecks.each<std::pair<Date, std::string>>(db, keep, from, to)));
+  return checks;
 }
 
 }  // namespace belvora::store::queries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,5 +21,8 @@ Result<std::vector<model::SourceHealth>> source_health(sqlite::Connection& db);
 /// How many of the nights `from` to `to` were read for `guests` at or after `since`.
 Result<std::int64_t> nights_checked_since(sqlite::Connection& db, Date from, Date to, int guests,
                                           UtcTime since);
+
+/// When each of the nights `from` to `to` was last read with success.
+Result<std::map<Date, UtcTime>> last_checks(sqlite::Connection& db, Date from, Date to);
 
 }  // namespace belvora::store::queries
