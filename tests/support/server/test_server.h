@@ -24,7 +24,7 @@
 
 namespace belvora::test {
 
-inline constexpr auto kMedianRule = "SELECT date, room, median AS price FROM night";
+inline constexpr auto kFollowTheMedian = "SELECT date, room, median AS price FROM night";
 
 struct ServerOptions {
   /// The market that the store holds at the start.
@@ -63,7 +63,7 @@ struct TestServer {
   /// As the settings page saves them.
   void change_settings(const std::function<void(config::Config&)>& change) const;
   /// Adds an active house of 12 double rooms with that rule, and waits until it is priced.
-  void add_hotel(const std::string& id, const std::string& rule = kMedianRule);
+  void add_hotel(const std::string& id, const std::string& rule = kFollowTheMedian);
 
   [[nodiscard]] store::Store& store() const { return seeded.store(); }
 
