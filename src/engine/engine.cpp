@@ -4,7 +4,6 @@
 
 #include "engine/compute.h"
 #include "engine/inputs_cache.h"
-#include "engine/rule/lookup.h"
 #include "engine/rule/setup.h"
 #include "engine/stats/comp_set.h"
 #include "logging/log.h"
@@ -14,6 +13,7 @@
 #include "store/queries/pass.h"
 #include "store/queries/results.h"
 #include "store/store.h"
+#include "util/lookup.h"
 
 namespace belvora::engine {
 namespace {
@@ -67,7 +67,7 @@ std::vector<model::DigestRow> night_digest(const PassOutputs& outputs, Date toda
   for (const model::Recommendation& night : outputs.recommendations) {
     const auto market =
         night.standing.and_then(&model::Standing::market).value_or(model::Figures());
-    const auto own_price = [&] { return rule::value_at(own_prices, model::room_night_of(night)); };
+    const auto own_price = [&] { return util::value_in(own_prices, model::room_night_of(night)); };
     rows.push_back({.property_key = night.property_key,
                     .read_date = today,
                     .stay_date = night.stay_date,
@@ -177,7 +177,7 @@ Result<std::vector<model::ReadNeed>> Engine::probe_needs(const Config& settings,
       {.hour = context_.clock.now_vienna().hour, .planning = true, .probe_nights = nights});
   std::vector<model::ReadNeed> needs;
   for (const auto* house : settings.active_hotels()) {
-    if (const auto* outcome = rule::lookup(outputs.outcomes, house->key())) {
+    if (const auto* outcome = util::find_in(outputs.outcomes, house->key())) {
       needs.insert(needs.end(), outcome->needs.begin(), outcome->needs.end());
     }
   }

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/rule/lookup.h"
+#include "util/lookup.h"
 
 namespace belvora::engine::rule {
 
 std::optional<Cents> OwnHouse::price_on(NightToPrice night) const {
-  return value_at(prices, night);
+  return util::value_in(prices, night);
 }
 
 std::optional<Cents> OwnHouse::last_price_on(NightToPrice night) const {
-  return value_at(last_prices, night);
+  return util::value_in(last_prices, night);
 }
 
 std::optional<Stock> OwnHouse::stock_on(NightToPrice night) const {
-  const auto rooms = value_at(stock, night);
+  const auto rooms = util::value_in(stock, night);
   return rooms && rooms->total > 0 ? rooms : std::nullopt;
 }
 

@@ -4,10 +4,10 @@
 
 #include "config/strategy/describe.h"
 #include "engine/rule/guard/guard.h"
-#include "engine/rule/lookup.h"
 #include "engine/rule/price/nights.h"
 #include "engine/rule/setup.h"
 #include "engine/rule/situation/pace.h"
+#include "util/lookup.h"
 #include "util/quantile.h"
 #include "util/text.h"
 
@@ -110,7 +110,7 @@ class CardWriter {
   }
 
   std::optional<Recommendation> write(NightToPrice night) {
-    const AnswerRow* wanted = value_at(wanted_, night).value_or(nullptr);
+    const AnswerRow* wanted = util::value_in(wanted_, night).value_or(nullptr);
     ++(wanted ? result_.priced : result_.unpriced);
     Recommendation card = blank_card(night);
     if (!wanted && !card.current_price) return std::nullopt;
@@ -142,7 +142,7 @@ class CardWriter {
   }
 
   [[nodiscard]] Placing placing_of(NightToPrice night) const {
-    const NightMarket* asked = lookup(result_.night_markets, night);
+    const NightMarket* asked = util::find_in(result_.night_markets, night);
     Placing placing = asked ? placing_in(*asked) : comparison_placing(night);
     placing.stage = market_stage(inputs_.house(), header_.guards.ladder, night.room);
     return placing;
@@ -151,7 +151,7 @@ class CardWriter {
   [[nodiscard]] Placing comparison_placing(NightToPrice night) const {
     Placing placing{.label = place_label_,
                     .coverage = scopes::read_coverage(filter_, reads_.on(night.date))};
-    if (const auto stat = value_at(stats_, night)) {
+    if (const auto stat = util::value_in(stats_, night)) {
       placing.prices = (*stat)->prices;
       placing.figures = (*stat)->figures;
     }
@@ -175,7 +175,7 @@ class CardWriter {
                                .room = wanted.room,
                                .wanted = wanted.price,
                                .ist = card.current_price,
-                               .reference_price = value_at(reference_prices_, wanted.date),
+                               .reference_price = util::value_in(reference_prices_, wanted.date),
                                .market_prices = placing.prices});
     if (held.price != wanted.price) ++result_.held;
     card.target_price = held.price;

@@ -1,13 +1,13 @@
 #include "engine/rule/price/price.h"
 
 #include "config/strategy/header.h"
-#include "engine/rule/lookup.h"
 #include "engine/rule/price/answer.h"
 #include "engine/rule/price/excerpt.h"
 #include "engine/rule/price/nights.h"
 #include "engine/rule/scopes/market_side.h"
 #include "engine/rule/setup.h"
 #include "logging/log.h"
+#include "util/lookup.h"
 #include "util/text.h"
 
 namespace belvora::engine::rule::price {
@@ -50,7 +50,7 @@ void take_findings(const SituationInputs& inputs, Situation& situation, RuleResu
   result.needs = std::move(found.needs);
   result.needs.insert(result.needs.end(), situation.needs.begin(), situation.needs.end());
   for (const NightToPrice night : nights_to_price(inputs)) {
-    const auto* asked = lookup(found.asked, night);
+    const auto* asked = util::find_in(found.asked, night);
     if (!asked) continue;
     const scopes::Market& market = *asked->market;
     const scopes::FiguresPtr figures = side.figures_for(market, night);

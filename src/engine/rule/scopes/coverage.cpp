@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/rule/lookup.h"
+#include "util/lookup.h"
 
 namespace belvora::engine::rule::scopes {
 namespace {
@@ -93,7 +93,7 @@ ReadsByNight::ReadsByNight(std::span<const LedgerRead> reads) {
 }
 
 std::span<const LedgerRead> ReadsByNight::on(Date night) const {
-  const auto* reads = lookup(reads_, night);
+  const auto* reads = util::find_in(reads_, night);
   return reads ? *reads : std::span<const LedgerRead>();
 }
 

@@ -1,8 +1,8 @@
 #include "engine/rule/scopes/market_side.h"
 
-#include "engine/rule/lookup.h"
 #include "engine/rule/scopes/expression.h"
 #include "sqlite/budget.h"
+#include "util/lookup.h"
 #include "util/text.h"
 
 namespace belvora::engine::rule::scopes {
@@ -27,8 +27,8 @@ MarketSide::MarketSide(const SituationInputs& inputs, std::span<const NightToPri
     : rivals_(inputs, nights), planning_(inputs.planning), town_(market_of(Scope())) {}
 
 FiguresPtr MarketSide::figures_for(const Market& market, NightToPrice night) {
-  if (const auto* nights = lookup(cache_.figures, market.key)) {
-    if (const auto* figures = lookup(*nights, night)) return *figures;
+  if (const auto* nights = util::find_in(cache_.figures, market.key)) {
+    if (const auto* figures = util::find_in(*nights, night)) return *figures;
   }
   auto figures = std::make_shared<ScopeFigures>(rivals_.figures_for(market, night));
   make_room(market.key.size() + 2 * sizeof(Cents) * figures->every.values().capacity());
@@ -82,7 +82,7 @@ std::optional<MarketSide::Choice> MarketSide::first_choice(std::string_view list
 
 std::optional<Cents> MarketSide::rival_price(std::string_view pattern, Night night) {
   if (!night.date) return std::nullopt;
-  const std::vector<bool>* named = lookup(cache_.named, pattern);
+  const std::vector<bool>* named = util::find_in(cache_.named, pattern);
   if (!named) {
     make_room(pattern.size() + rivals_.houses().size());
     named = &(cache_.named[std::string(pattern)] = rivals_.named(LikePattern(pattern)));
@@ -115,7 +115,7 @@ MarketSide::Findings MarketSide::take_findings() {
 }
 
 std::shared_ptr<const std::vector<MarketPtr>> MarketSide::markets_of(std::string_view list) {
-  if (const auto* known = lookup(cache_.lists, list)) return *known;
+  if (const auto* known = util::find_in(cache_.lists, list)) return *known;
   auto markets = std::make_shared<std::vector<MarketPtr>>();
   for (Scope& scope : parse_list(list).value_or(std::vector<Scope>())) {
     if (sqlite::Budget::is_spent()) return markets;
@@ -126,7 +126,7 @@ std::shared_ptr<const std::vector<MarketPtr>> MarketSide::markets_of(std::string
 }
 
 MarketPtr MarketSide::market_of(Scope scope) {
-  if (const auto* known = lookup(cache_.markets, scope_key(scope))) return *known;
+  if (const auto* known = util::find_in(cache_.markets, scope_key(scope))) return *known;
   auto market = std::make_shared<Market>(rivals_.market_of(std::move(scope)));
   make_room(market->key.size() * kBytesPerChar + market->matches.size());
   return cache_.markets[market->key] = market;

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "engine/rule/guard/guard.h"
-#include "engine/rule/lookup.h"
 #include "engine/rule/plausible.h"
 #include "engine/rule/setup.h"
+#include "util/lookup.h"
 #include "util/text.h"
 
 namespace belvora::engine::rule::scopes {
@@ -33,7 +33,7 @@ Rivals::Rivals(const SituationInputs& inputs, std::span<const NightToPrice> nigh
   for (const NightToPrice night : nights) {
     Night& seen =
         nights_[night] = {.offers = town_->on(night.date), .reads = reads_.on(night.date)};
-    if (const auto stat = value_at(stats, night)) {
+    if (const auto stat = util::value_in(stats, night)) {
       const Cents floor = guard::price_bounds(inputs.house(), night.room).in_whole_euros().floor;
       seen.implausible = plausible::implausible_prices((*stat)->prices, floor);
     }
@@ -42,7 +42,7 @@ Rivals::Rivals(const SituationInputs& inputs, std::span<const NightToPrice> nigh
 
 const Rivals::Night& Rivals::on(NightToPrice night) const {
   static const Night kUnpriced;
-  const Night* seen = lookup(nights_, night);
+  const Night* seen = util::find_in(nights_, night);
   return seen ? *seen : kUnpriced;
 }
 

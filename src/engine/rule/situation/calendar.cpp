@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/rule/lookup.h"
+#include "util/lookup.h"
 #include "util/text.h"
 
 namespace belvora::engine::rule::situation {
@@ -31,7 +31,7 @@ Calendar::Calendar(std::span<const model::CalendarDay> entries) {
 }
 
 std::optional<std::string> Calendar::holiday_on(Date day) const {
-  return value_at(holidays_, day);
+  return util::value_in(holidays_, day);
 }
 
 bool Calendar::is_bridge_day(Date day) const {
@@ -50,7 +50,7 @@ std::optional<Calendar::Upcoming> Calendar::next_holiday(Date day) const {
 }
 
 std::span<const std::string> Calendar::labels_on(Date day) const {
-  const auto* labels = lookup(labels_, day);
+  const auto* labels = util::find_in(labels_, day);
   return labels ? *labels : std::span<const std::string>();
 }
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "engine/rule/guard/guard.h"
-#include "engine/rule/lookup.h"
 #include "engine/rule/situation/pace.h"
 #include "engine/rule/situation/table_writer.h"
+#include "util/lookup.h"
 
 namespace belvora::engine::rule::situation {
 namespace {
@@ -27,7 +27,7 @@ class History {
   }
 
   [[nodiscard]] const DigestRow& days_ago(std::int64_t days, NightToPrice night) const {
-    return *value_at(rows_, std::pair(today_ - days, night)).value_or(&unknown_);
+    return *util::value_in(rows_, std::pair(today_ - days, night)).value_or(&unknown_);
   }
   /// As a past night ended.
   [[nodiscard]] const DigestRow& closed(NightToPrice night) const {
