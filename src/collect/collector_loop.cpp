@@ -47,12 +47,14 @@ class Loop {
       co_await take_kept_if_due();
     }
 
+    // Asked first, because a sync that ends in between would be missing from `last`.
+    const bool idle = may_sync();
     const config::CollectionConfig& timer = settings->collection;
     const auto last =
         co_await runtime::blocking([&] { return store::read_last_sync(context_.store); });
     const std::int64_t now = context_.clock.now_unix();
     const auto due = model::next_due(timer.auto_sync_minutes, timer.auto_sync, last, now);
-    if (due && *due <= now && may_sync()) {
+    if (due && *due <= now && idle) {
       BV_INFO("syncing on its own", {"every_minutes", timer.auto_sync_minutes});
       runtime::Runtime* runtime = co_await runtime::Runtime::current();
       runtime->spawn("auto-sync", tick(context_));
@@ -75,7 +77,7 @@ class Loop {
     auto running = signals_.collection_running.try_take();
     if (!running) co_return;
 
-    Job job(context_, signals_.stop.begin_work());
+    Job job(context_, signals_.stop.mark());
     const auto taken = co_await runtime::finally(take_kept(job), job.site.close());
     if (!taken) {
       BV_DEBUG("what the reading computer kept could not be taken now", {"error", taken.error()});

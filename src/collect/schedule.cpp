@@ -1,10 +1,10 @@
 #include "collect/schedule.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "util/text.h"
 

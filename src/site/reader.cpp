@@ -1,9 +1,9 @@
 #include "site/reader.h"
 
-#include <fmt/ranges.h>
-
 #include <map>
 #include <utility>
+
+#include <fmt/ranges.h>
 
 #include "browser/launcher.h"
 #include "json/value.h"
@@ -36,12 +36,11 @@ struct Order {
 
   static constexpr auto fields() {
     using json::field;
-    return json::record("Order", field("dest", &Order::dest),
-                        field("timeout_ms", &Order::timeout_ms),
-                        field("searches", &Order::searches),
-                        field("offer_keys", &Order::offer_keys), field("pages", &Order::pages),
-                        field("unanswered", &Order::unanswered),
-                        field("most_unanswered", &Order::most_unanswered));
+    return json::record(
+        "Order", field("dest", &Order::dest), field("timeout_ms", &Order::timeout_ms),
+        field("searches", &Order::searches), field("offer_keys", &Order::offer_keys),
+        field("pages", &Order::pages), field("unanswered", &Order::unanswered),
+        field("most_unanswered", &Order::most_unanswered));
   }
 };
 
@@ -50,8 +49,10 @@ Parameters parameters_of(const Search& search, const Destination& destination) {
                    {"night", search.night.text()},
                    {"guests", std::to_string(search.guests)},
                    {"currency", destination.currency}};
-  if (const auto& kinds = search.houses.kinds) query["kinds"] = fmt::to_string(fmt::join(*kinds, ","));
-  if (const auto& areas = search.houses.areas) query["areas"] = fmt::to_string(fmt::join(*areas, ","));
+  if (const auto& kinds = search.houses.kinds)
+    query["kinds"] = fmt::to_string(fmt::join(*kinds, ","));
+  if (const auto& areas = search.houses.areas)
+    query["areas"] = fmt::to_string(fmt::join(*areas, ","));
   return query;
 }
 
@@ -113,8 +114,8 @@ Task<Result<Batch>> Reader::read(std::size_t lane, std::span<const Search> searc
   const auto limit = setup_.patience * kPatiencesPerSearch * std::ssize(searches);
   const auto answer = BV_CO_TRY(co_await run_script(lanes_[lane].tab, "readBatch", order, limit),
                                 "running a batch of searches");
-  auto batch = co_await runtime::blocking(
-      [&] { return parse_batch(answer, searches, setup_.destination); });
+  auto batch =
+      co_await runtime::blocking([&] { return parse_batch(answer, searches, setup_.destination); });
   if (batch) lanes_[lane].unanswered = batch->unanswered;
   co_return batch;
 }

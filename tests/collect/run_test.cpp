@@ -1,7 +1,7 @@
-#include <gmock/gmock.h>
-
 #include <csignal>
 #include <cstdlib>
+
+#include <gmock/gmock.h>
 
 #include "collect/collector_loop.h"
 #include "json/value.h"
@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using test::CollectingComputer;
 using testing::ElementsAre, testing::HasSubstr, testing::IsEmpty, testing::Not, testing::Optional;
 
+constexpr int kNights = 7;
 constexpr auto kMarket = R"(
     SELECT stay_date || ' ' || key || ' ' || area || ' ' || price || ' ' || read_at
     FROM market_rate JOIN hotel ON hotel.id = hotel_id ORDER BY 1)";
@@ -47,7 +48,7 @@ class Collection : public testing::Test {
  protected:
   Collection() {
     seed_town(booking);
-    here.set_up_hotel(6);
+    here.set_up_hotel(kNights);
   }
 
   [[nodiscard]] int count(const char* what) const { return booking.state()[what]; }
@@ -64,10 +65,10 @@ TEST_F(Collection, ReadsAndPricesTheHorizonAndThenOnlyWhatIsOutdatedOrAskedFor) 
   here.change_settings([](config::Config& config) { config.collection.near_days = 4; });
   const auto first = here.run();
   EXPECT_EQ(first.status, "ok") << first.error.value_or("");
-  EXPECT_EQ(first.nights_read, 6);
-  EXPECT_EQ(first.nights_landed, 6);
+  EXPECT_EQ(first.nights_read, kNights);
+  EXPECT_EQ(first.nights_landed, kNights);
   EXPECT_EQ(first.prices, here.texts(kMarket).size());
-  EXPECT_EQ(here.texts(kBoard).size(), 6);
+  EXPECT_EQ(here.texts(kBoard).size(), kNights);
   EXPECT_THAT(here.texts("SELECT key FROM hotel WHERE is_subject"), ElementsAre("booking:7001"));
   EXPECT_EQ(here.town.town_areas().size(), 12);
   EXPECT_EQ(count("image_loads"), 0);
@@ -76,7 +77,8 @@ TEST_F(Collection, ReadsAndPricesTheHorizonAndThenOnlyWhatIsOutdatedOrAskedFor) 
   EXPECT_FALSE(here.signals.status.current().collecting);
   EXPECT_EQ(
       here.context.activity.current(here.clock.now()),
-      (Activity{.by = Trigger::kHand, .since = here.clock.now(), .planned = 6, .done = 6}));
+      (Activity{
+          .by = Trigger::kHand, .since = here.clock.now(), .planned = kNights, .done = kNights}));
 
   const auto board = here.texts(kBoard);
   const int page_loads = count("search_page_loads");
@@ -97,7 +99,7 @@ TEST_F(Collection, ReadsAndPricesTheHorizonAndThenOnlyWhatIsOutdatedOrAskedFor) 
   EXPECT_EQ(town.scope, "town");
   EXPECT_EQ(town.nights_landed, 2);
   EXPECT_THAT(here.texts("SELECT key FROM hotel WHERE accommodation_type = 201"), Not(IsEmpty()));
-  EXPECT_EQ(count("searches"), 12);
+  EXPECT_EQ(count("searches"), kNights + 4 + 2);
 }
 
 TEST_F(Collection, AStopCutsAPauseAndAHangingCallShortAndKeepsWhatWasRead) {
@@ -169,18 +171,19 @@ TEST_F(Collection, ASilentOrGarbledSiteLeavesMarketAndBoardAsTheyWere) {
     EXPECT_EQ(report.nights_read, 3);
     EXPECT_EQ(here.texts(kMarket), market);
     EXPECT_EQ(here.texts(kBoard), board);
-    EXPECT_EQ(here.texts("SELECT stay_date FROM fetch_cache WHERE ok").size(), 6);
+    EXPECT_EQ(here.texts("SELECT stay_date FROM fetch_cache WHERE ok").size(), kNights);
   }
   EXPECT_THAT(here.texts("SELECT consecutive_failures FROM source_health"), ElementsAre("6"));
 
   // One list breaks off after its first page, and the others have five bad offers each.
-  booking.switches(fault({{"effect", "answer"}, {"path", "/api/search"}, {"skip", 1}, {"times", 1}}));
+  booking.switches(
+      fault({{"effect", "answer"}, {"path", "/api/search"}, {"skip", 1}, {"times", 1}}));
   booking.switches({{"spoil_offers", true}});
   const auto spoiled = here.run();
   EXPECT_EQ(spoiled.status, "partial");
-  EXPECT_EQ(spoiled.nights_landed, 5);
+  EXPECT_EQ(spoiled.nights_landed, kNights - 1);
   EXPECT_EQ(here.texts(kMarket).front(), market.front());
-  EXPECT_EQ(here.texts(kMarket).size(), market.size() - 25);
+  EXPECT_EQ(here.texts(kMarket).size(), market.size() - 30);
   EXPECT_TRUE(log.contains("offers were left out of a read"));
 }
 
@@ -205,8 +208,8 @@ TEST_F(Collection, ASecondComputerTakesTheKeptReadsAndReadsItselfOnlyWithoutThem
   CollectingComputer other(other_folder.path(), booking, sandbox["platform"].urls(), "Büro");
   const auto taken = other.run();
   EXPECT_EQ(taken.status, "ok") << taken.error.value_or("");
-  EXPECT_EQ(taken.load, model::SourceLoad{.shared = 6});
-  EXPECT_EQ(count("searches"), 6);
+  EXPECT_EQ(taken.load, model::SourceLoad{.shared = kNights});
+  EXPECT_EQ(count("searches"), kNights);
   EXPECT_EQ(other.texts(kMarket), here.texts(kMarket));
   EXPECT_EQ(other.texts(kBoard), here.texts(kBoard));
   EXPECT_EQ(other.town.town_areas(), here.town.town_areas());
@@ -225,14 +228,14 @@ TEST_F(Collection, ASecondComputerTakesTheKeptReadsAndReadsItselfOnlyWithoutThem
   sandbox["platform"].switches(fault({{"effect", "answer"}, {"path", "/api/market"}}));
   const auto alone = other.run();
   EXPECT_EQ(alone.status, "ok");
-  EXPECT_EQ(alone.load.searches, 6);
+  EXPECT_EQ(alone.load.searches, kNights);
 }
 
 TEST_F(Collection, TheLoopSyncsWhenDueAndPricesAgainInANewHour) {
   here.change_settings([](config::Config& config) {
     config.collection.auto_sync = true;
     config.collection.auto_sync_minutes = 120;
-    config.hotels[0].strategy.sql = "SELECT date, room, 100 + (SELECT hour FROM house) AS price FROM night";
+    config.hotels[0].strategy.sql = "SELECT date, room, 100 + hour AS price FROM night";
   });
   here.context.timings.first_sync = 0s;
   here.context.timings.tick = 20ms;
@@ -244,14 +247,14 @@ TEST_F(Collection, TheLoopSyncsWhenDueAndPricesAgainInANewHour) {
   EXPECT_EQ(here.context.activity.current(here.clock.now()).by, Trigger::kAuto);
 
   const auto board = here.texts(kBoard);
-  ASSERT_EQ(board.size(), 6);
+  ASSERT_EQ(board.size(), kNights);
   here.clock.advance(1h);
   EXPECT_TRUE(test::eventually([&] { return here.texts(kBoard) != board; }));
-  EXPECT_EQ(count("searches"), 6);
+  EXPECT_EQ(count("searches"), kNights);
 
   here.clock.advance(1h);
   EXPECT_TRUE(test::eventually(synced_now, 300s));
-  EXPECT_EQ(count("searches"), 12);
+  EXPECT_EQ(count("searches"), 2 * kNights);
   loop.cancel();
   here.runtime.block_on(loop.join());
   EXPECT_TRUE(log.contains("collector stopped"));
@@ -261,7 +264,7 @@ void die_while_reading(const std::filesystem::path& folder) {
   const test::Sandbox sandbox{"booking"};
   seed_town(sandbox["booking"]);
   CollectingComputer doomed(folder, sandbox["booking"]);
-  doomed.set_up_hotel(6);
+  doomed.set_up_hotel(kNights);
   doomed.change_settings(read_one_at_a_time);
   const std::string third_night = (doomed.clock.today() + 2).text();
   sandbox["booking"].switches(fault({{"effect", "hang"}, {"contains", third_night}}));
@@ -285,9 +288,9 @@ TEST(CollectionDeathTest, TheNextRunSettlesAKilledOneAndReadsOnlyTheRest) {
   seed_town(sandbox["booking"]);
   CollectingComputer restarted(folder, sandbox["booking"]);
   EXPECT_THAT(restarted.texts(kSnapshots), ElementsAre("running"));
-  EXPECT_EQ(restarted.run().nights_read, 4);
+  EXPECT_EQ(restarted.run().nights_read, kNights - 2);
   EXPECT_THAT(restarted.texts(kSnapshots), ElementsAre("partial", "ok"));
-  EXPECT_EQ(restarted.texts(kBoard).size(), 6);
+  EXPECT_EQ(restarted.texts(kBoard).size(), kNights);
 }
 
 }  // namespace

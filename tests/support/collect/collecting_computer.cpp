@@ -80,8 +80,10 @@ model::CollectionReport CollectingComputer::finish() {
 }
 
 std::vector<std::string> CollectingComputer::texts(std::string_view sql) const {
-  const auto query = fmt::format("WITH answer(it) AS ({}) SELECT CAST(it AS TEXT) FROM answer", sql);
-  return must(store->with_reader([&](sqlite::Connection& db) { return db.all<std::string>(query); }));
+  const auto query =
+      fmt::format("WITH answer(it) AS ({}) SELECT CAST(it AS TEXT) FROM answer", sql);
+  return must(
+      store->with_reader([&](sqlite::Connection& db) { return db.all<std::string>(query); }));
 }
 
 }  // namespace belvora::test
