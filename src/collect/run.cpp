@@ -86,18 +86,10 @@ Task<Result<CollectionReport>> read_here(Job& job, const Request& request, const
   co_return report;
 }
 
-Task<Result<CollectionReport>> collect(Job& job, const Request& request) {
-  co_await job.settle_orphans();
-  const bool is_reader = reads_here(job.context, *job.settings);
-  if (const auto areas = co_await job.learn_areas(); !areas) {
-    // A site that has just refused is not asked again.
-    if (is_reader && areas.error().code() == site::kRefusedCode) co_return fail(areas.error());
-    BV_WARN("could not learn the town's areas", {"error", areas.error()});
-  }
-
+Task<Result<CollectionReport>> take_or_read(Job& job, const Request& request) {
   const auto plan_now = [&] { return make_plan(job, request); };
   Plan plan = BV_CO_TRY(co_await runtime::blocking(plan_now));
-  if (!is_reader && !plan.searches.empty()) {
+  if (!reads_here(job.context, *job.settings) && !plan.searches.empty()) {
     auto taken = co_await take_kept(job);
     if (taken || job.stop.asked()) co_return taken;
     BV_WARN("the reading computer's reads could not be taken; reading here",
@@ -109,6 +101,22 @@ Task<Result<CollectionReport>> collect(Job& job, const Request& request) {
     co_return CollectionReport{.status = std::string(kOk)};
   }
   co_return co_await read_here(job, request, plan);
+}
+
+Task<Result<CollectionReport>> collect(Job& job, const Request& request) {
+  co_await job.settle_orphans();
+  const auto areas = co_await job.learn_areas();
+  if (!areas) {
+    // A site that has just refused is not asked again.
+    if (areas.error().code() == site::kRefusedCode && reads_here(job.context, *job.settings)) {
+      co_return fail(areas.error());
+    }
+    BV_WARN("could not learn the town's areas", {"error", areas.error()});
+  }
+  auto report = BV_CO_TRY(co_await take_or_read(job, request));
+  // Rules that name no area are served all the same, but the user must hear of it.
+  if (!areas && !report.error) report.error = areas.error().chain();
+  co_return report;
 }
 
 Task<Result<CollectionReport>> collect_and_refresh_calendar(Job& job, const Request& request) {

@@ -139,7 +139,10 @@ Task<Result<>> Reader::start_browser() {
 }
 
 Task<Result<Reader::Lane>> Reader::open_lane() {
-  auto tab = BV_CO_TRY(co_await cdp::open_tab(*browser_));
+  auto opened = co_await cdp::open_tab(*browser_);
+  // The first tab also waits for the browser's cold start, which can outlast the command.
+  if (!opened && lanes_.empty()) opened = co_await cdp::open_tab(*browser_);
+  auto tab = BV_CO_TRY(std::move(opened));
   if (auto entered = co_await enter_search_page(tab, setup_); !entered) {
     co_await cdp::close_tab(std::move(tab));
     co_return fail(std::move(entered).error());
