@@ -20,7 +20,8 @@ TEST(RuleRoutes, ExplainEachHeaderInTheOrderAsked) {
 
 TEST(RuleRoutes, ServeTheManualAloneOrBeforeAHousesExcerpt) {
   test::TestServer api({.market = test::TownSize{}});
-  api.add_hotel("post");
+  const std::string rule = "SELECT date, room, 77 AS price FROM night";
+  api.add_hotel("post", rule);
   const auto manual = api.get("/api/strategy/doc?hotel=");
   EXPECT_EQ(manual.headers.at("content-type"), "text/markdown; charset=utf-8");
   EXPECT_TRUE(manual.body.starts_with("# Preisregeln in SQL\r\n"));
@@ -28,7 +29,7 @@ TEST(RuleRoutes, ServeTheManualAloneOrBeforeAHousesExcerpt) {
   const auto key = api.settings.snapshot()->hotels.front().key();
   const auto described = api.get("/api/strategy/doc?hotel=" + key).body;
   ASSERT_TRUE(described.starts_with(manual.body)) << described.substr(0, 200);
-  EXPECT_THAT(described.substr(manual.body.size()), testing::HasSubstr(test::kMedianRule));
+  EXPECT_THAT(described.substr(manual.body.size()), testing::HasSubstr(rule));
   EXPECT_EQ(api.get("/api/strategy/doc?hotel=x").refusal(), "500 unbekanntes Hotel: x");
 }
 
