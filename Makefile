@@ -1,7 +1,7 @@
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
 # The JavaScript outside web/, as seen from there.
-SCRIPTS := ../sandbox ../scripts/demo ../src/pms/gastrix/scripts
+SCRIPTS := ../sandbox ../scripts/demo ../tests/e2e ../src/pms/gastrix/scripts
 
 # scripts/install-packages puts a newer Node.js here when the system's is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)

@@ -1,0 +1,60 @@
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { startSandbox } from "../../sandbox/index.js";
+import { Program } from "../../scripts/demo/program.js";
+
+export const NIGHTS = 10;
+
+/** A sandbox, and computers of one client that use it. All of it ends with the test `t`. */
+export async function startWorld(t) {
+  const sandbox = await startSandbox();
+  const root = mkdtempSync(join(tmpdir(), "bv-e2e-"));
+  const programs = [];
+  t.after(async () => {
+    await Promise.all(programs.map((program) => program.stop("SIGKILL")));
+    await sandbox.close();
+    for (const program of t.passed ? [] : programs) console.log(program.log(), program.complaints);
+    rmSync(root, { recursive: true, force: true, maxRetries: 20 });
+  });
+
+  function computer(name) {
+    const desktop = { DISPLAY: undefined, WAYLAND_DISPLAY: undefined };
+    const env = { ...desktop, DBUS_SESSION_BUS_ADDRESS: "disabled:", COMPUTERNAME: name };
+    const folder = join(root, name);
+    programs.push(new Program({ binary: process.env.BV_BINARY, folder, sandbox, env }));
+    return programs.at(-1).start();
+  }
+  return { sandbox, computer };
+}
+
+/** The program's target prices for the double room of `house`, by night. */
+export async function targets(program, house) {
+  const rows = await program.get(`/api/calendar?class=double&property=${house}&days=${NIGHTS}`);
+  return Object.fromEntries(rows.slice(0, NIGHTS).map((row) => [row.date, row.target]));
+}
+
+/** What the hotel system charges two guests for it. */
+export function charged(sandbox, house) {
+  return sandbox.gastrix.state().accounts[house].prices.DZ[2];
+}
+
+export async function assertHotelSystemHasTheTargets(program, sandbox) {
+  for (const house of ["lindenhof", "uferblick"]) {
+    const wanted = Object.entries(await targets(program, house));
+    const prices = charged(sandbox, house);
+    assert.equal(wanted.length, NIGHTS);
+    assert.deepEqual(
+      wanted.map(([night]) => [night, prices[night]]),
+      wanted,
+    );
+  }
+}
+
+/** Quits as a user would. A sanitizer's finding shows in the exit code. */
+export async function quit(program) {
+  await program.post("/api/window", { action: "quit" }).catch(() => {});
+  assert.equal(await program.ended, 0, program.complaints);
+}
