@@ -127,7 +127,8 @@ Result<> SettingsService::commit(const Lock& lock, State next) {
   const std::string text = next.kept.to_json();
   if (is_new_document || text != before->kept.to_json()) {
     const auto parts = is_new_document ? stored_parts_of(document) : std::nullopt;
-    BV_TRY(store::queries::write_shared_parts(*surroundings_.store.lock_writer(), text, parts));
+    BV_TRY(store::queries::write_shared_parts(*surroundings_.store.lock_writer(), text, parts),
+           "writing the shared settings");
   }
   if (is_new_document) {
     next.count_new_document();
