@@ -20,7 +20,8 @@ test("from the first start to prices in the hotel system, on two computers", asy
   const [, tomorrow, dayAfter] = Object.keys(await targets(reception, "uferblick"));
 
   await reception.changeSettings(({ hotels }) => {
-    hotels[1].strategy.sql = "-- @step off\n-- @unique off\nSELECT date, 123 AS price FROM night";
+    hotels[1].strategy.sql =
+      "-- @step off\n-- @unique off\nSELECT date, room, 123 AS price FROM night";
   });
   await sync(reception);
   assert.equal(charged(sandbox, "uferblick")[tomorrow], 12300);

@@ -103,8 +103,9 @@ TEST_F(MarketRoutes, PreviewARuleWithoutSavingIt) {
   const auto preview = [&](std::string_view hotel, std::string_view sql) {
     return api.post("/api/strategy/preview", json::to_text(std::array{hotel, sql}));
   };
-  EXPECT_EQ(preview("post", "SELECT date, 104 AS price FROM night").json()["nights"][0]["price"],
-            10400);
+  EXPECT_EQ(
+      preview("post", "SELECT date, room, 104 AS price FROM night").json()["nights"][0]["price"],
+      10400);
   EXPECT_EQ(preview("post", "SELEC").json()["outcome"]["errors"].size(), 1);
   EXPECT_EQ(preview("x", "").refusal(), "500 unbekanntes Hotel: x");
   EXPECT_EQ(api.get("/api/opportunities").json()[0]["target"], 10000);
