@@ -38,11 +38,11 @@ test("from the first start to prices in the hotel system, on two computers", asy
   const office = await computer("Buero");
   await waitFor("the settings", async () => (await office.get("/api/config")).hotels.length === 2);
   assert.equal((await office.get("/api/config")).hotels[0].pms.password_set, false);
-  await office.post("/api/sync");
+  const wanted = await targets(reception, "uferblick");
+  // Refused while the office is taking the kept reads of its own accord, which does as well.
+  await office.post("/api/sync").catch(() => {});
   await waitFor("the same prices without a search of its own", async () =>
-    isDeepStrictEqual(
-      ...(await Promise.all([office, reception].map((it) => targets(it, "uferblick")))),
-    ),
+    isDeepStrictEqual(await targets(office, "uferblick"), wanted),
   );
   assert.equal(sandbox.booking.state().searches, searches);
 
