@@ -3,6 +3,7 @@
 #include "store/damage.h"
 #include "support/program/program.h"
 #include "support/testing.h"
+#include "support/town/seeded_town.h"
 #include "update/program_file.h"
 
 namespace belvora::main {
@@ -39,6 +40,16 @@ TEST(Startup, ServesWithoutADesktopAndQuitsWithAnEmptyWriteAheadLog) {
     ASSERT_NE(at, log.npos) << line;
   }
   EXPECT_THAT(log, Not(HasSubstr("did not end in time")));
+}
+
+TEST(Startup, PricesTheStoredMarketAgain) {
+  const Home home;
+  const util::SystemClock clock;
+  test::SeededTown(clock, {}).execute(
+      fmt::format("VACUUM INTO '{}'", (home.data_dir() / "belvora.db").string()));
+  Program program(home);
+  EXPECT_TRUE(home.logs("start: re-priced on the current rules snapshot=1"));
+  EXPECT_EQ(program.quit(), 0);
 }
 
 TEST(Startup, EndsWithCode2WithoutADataFolder) {
