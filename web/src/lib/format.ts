@@ -54,3 +54,7 @@ export function age(instant: string | null | undefined, now: number): string {
   if (hours < 24) return `vor ${hours}${NBSP}Std`;
   return `vor ${Math.floor(hours / 24)}${NBSP}Tagen`;
 }
+
+/** Keeps a line of the program's sentences from breaking between a figure and its unit. */
+export const keepUnitsAttached = (text: string) =>
+  text.replace(/(€)\s(?=\d)/g, "$1\u202f").replace(/(\d) %/g, "$1\u00a0%");

@@ -41,7 +41,9 @@ export function BoardSummary({ board }: { board: Board }) {
           className={cx("mt-1 size-2 shrink-0 rounded-full bg-current", SIGNAL[board.severity])}
         />
         <div className="min-w-0 wrap-break-word">
-          <p className="font-medium">{board.headline}</p>
+          <p lang="en" className="font-medium">
+            {board.headline}
+          </p>
           <p className="mt-0.5 text-muted">
             {current} von {counted(total, "Nacht", "Nächten")} aktuell
           </p>

@@ -2,7 +2,7 @@ import type { Cell } from "@/api/board";
 import { Badge } from "@/components/Badge";
 import type { PriceCell } from "@/domain/priceCells";
 import { cx } from "@/lib/cx";
-import { euros, signedEuros } from "@/lib/format";
+import { euros, keepUnitsAttached, signedEuros } from "@/lib/format";
 import { ArrowRight, Check, TrendingDown, TrendingUp } from "lucide-react";
 import { HandPriceControl } from "./HandPriceControl";
 import { RankBar } from "./RankBar";
@@ -48,7 +48,9 @@ export function ClassTile({ house, label, cell, price }: ClassTileProps) {
         <div className="mb-1">{!price.saving && target !== null && <Verdict cell={cell} />}</div>
       </div>
       <RankBar cell={cell} />
-      <p className="grow text-xs/4.5 wrap-break-word text-muted">{cell.why}</p>
+      <p className="grow text-xs/4.5 wrap-break-word text-muted">
+        {cell.why && keepUnitsAttached(cell.why)}
+      </p>
       <HandPriceControl house={house} label={label} price={price} />
     </div>
   );

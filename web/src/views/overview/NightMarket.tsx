@@ -5,6 +5,7 @@ import { MarketPlot, type PlotMark } from "@/domain/MarketPlot";
 import { countedPrices } from "@/domain/marketPrices";
 import { cx } from "@/lib/cx";
 import { counted, euros, percent, wholeEuros } from "@/lib/format";
+import { quantile } from "@/lib/scale";
 import { useDebounced } from "@/lib/timing";
 
 /** Holding an arrow key down must not ask for the market of every night on the way. */
@@ -29,7 +30,7 @@ export function NightMarket({ house, day }: { house: string; day: BoardDay }) {
   const facts = [
     list.data?.market,
     prices.length > 0 && `${counted(prices.length, "Haus", "Häuser")} ab ${euros(prices[0])}`,
-    day.dz.median !== null && `Mitte ${wholeEuros(day.dz.median)}`,
+    whole && prices.length > 0 && `Mitte ${wholeEuros(quantile(prices, 0.5))}`,
     day.sold_out_ratio > 0 && `${percent(day.sold_out_ratio)} ausgebucht`,
     list.data?.rule.read && !whole && "nur der günstige Teil gelesen",
   ];

@@ -57,7 +57,7 @@ export function RuleWorkbench({ hotel, draft, onDraft, onSaved }: RuleWorkbenchP
             <Button disabled={draft === undefined} onClick={() => onDraft()}>
               Verwerfen
             </Button>
-            <SaveRuleButton hotel={hotel} draft={draft} onSaved={onSaved} />
+            <SaveRuleButton hotel={hotel} draft={draft} hasMarket={hasMarket} onSaved={onSaved} />
           </>
         }
       >

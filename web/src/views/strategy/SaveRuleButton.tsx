@@ -11,17 +11,19 @@ import { saveRule } from "./saveRule";
 interface SaveRuleButtonProps {
   hotel: HotelConfig;
   draft: string | undefined;
+  /** Without a market a rule cannot be tried, and is saved as it is. */
+  hasMarket: boolean;
   onSaved: (sql: string) => void;
 }
 
-/** Whether the rule is known to price nothing. Without a market it cannot be tried, and may pass. */
+/** Whether the rule is known to price nothing. A trial that fails lets it pass. */
 async function pricesNothing(house: string, sql: string): Promise<boolean> {
   const trial = await previewRule(house, sql).catch(() => null);
   return trial?.outcome.priced === 0;
 }
 
 /** A transfer closes the nights that have no price, so a rule that prices none is asked about first. */
-export function SaveRuleButton({ hotel, draft, onSaved }: SaveRuleButtonProps) {
+export function SaveRuleButton({ hotel, draft, hasMarket, onSaved }: SaveRuleButtonProps) {
   const settings = useSettingsSync();
   const [doubtful, setDoubtful] = useState<string>();
   const save = useMutation({
@@ -45,7 +47,7 @@ export function SaveRuleButton({ hotel, draft, onSaved }: SaveRuleButtonProps) {
         disabled={draft === undefined || locked}
         title={locked ? settings.message : undefined}
         busy={check.isPending || save.isPending}
-        onClick={() => draft !== undefined && check.mutate(draft)}
+        onClick={() => draft !== undefined && (hasMarket ? check : save).mutate(draft)}
       >
         Speichern
       </Button>
