@@ -6,7 +6,7 @@ import { delimiter, join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 
 import { startSandbox } from "../../sandbox/index.js";
-import { Program } from "../../scripts/demo/program.js";
+import { Program, waitFor } from "../../scripts/demo/program.js";
 
 const PATIENCE_MS = 120_000;
 const RELEASE_BUILD = new URL("../../build/release/belvora", import.meta.url).pathname;
@@ -52,7 +52,17 @@ export class Stage {
 
   /** Fails on a serious finding in what is on show, and on any error since the last look. */
   async inspect() {
-    const findings = await this.page.evaluate(async () => {
+    // What is being reloaded is dimmed for a moment; only a finding that stays counts.
+    let findings;
+    const sound = async () => (findings = await this.#findings()).length === 0;
+    await waitFor("a sound page", sound, 60).catch((error) =>
+      assert.fail(findings?.join("\n") ?? error),
+    );
+    assert.deepEqual(this.#complaints.splice(0), []);
+  }
+
+  #findings() {
+    return this.page.evaluate(async () => {
       // Colours that are still fading would be measured half-way.
       const still = document.createElement("style");
       still.textContent =
@@ -64,7 +74,6 @@ export class Stage {
         .filter(({ impact }) => impact === "serious" || impact === "critical")
         .map(({ id, nodes: [first] }) => `${id}: ${first.html}\n${first.failureSummary}`);
     });
-    assert.deepEqual([...this.#complaints.splice(0), ...findings], []);
   }
 
   #listen() {
