@@ -10,7 +10,6 @@ const IMPLAUSIBLE_SHARE = 0.004;
 
 const NO_ROOM = {
   sold_out: true,
-  price: null,
   price_before: null,
   taxes_included: true,
   member_price: false,
@@ -62,7 +61,9 @@ export function offersOf(houses, asked, { seed, demand, soldOut, priceFactor }) 
   const offers = houses.map((house) => {
     const dice = new Dice(seed, Number(house.listing.id), day);
     const full = soldOut || (!house.fixedPrice && dice.chance(soldOutShare(demand)));
-    const room = full ? NO_ROOM : roomOnOffer(house, search, dice);
+    const room = full
+      ? { ...NO_ROOM, price: priceOf(house, search, dice) }
+      : roomOnOffer(house, search, dice);
     return { house: house.listing, night, guests, currency, ...room };
   });
   return offers.sort((a, b) => a.sold_out - b.sold_out || a.price - b.price);

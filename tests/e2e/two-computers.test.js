@@ -16,6 +16,8 @@ test("from the first start to prices in the hotel system, on two computers", asy
   await setUpHotels(reception, sandbox, NIGHTS);
   assert.deepEqual((await sync(reception)).last_hotel.failed, []);
   await world.assertHotelSystemHasTheTargets(reception, sandbox);
+  const nights = await reception.get("/api/calendar");
+  assert.ok(nights.some((night) => night.sold_out_ratio > 0));
   const { searches } = sandbox.booking.state();
   const [, tomorrow, dayAfter] = Object.keys(await targets(reception, "uferblick"));
 
