@@ -11,8 +11,10 @@ using testing::StartsWith;
 /// A three-star house that compares itself with area 1 and asks 100 euros, on 2026-03-02.
 struct MarketRoutes : testing::Test {
   static void seed(test::SeededTown& town) {
-    town.set_areas({{.id = 101, .number = 1, .name = "Old Town", .name_de = "Altstadt"},
-                    {.id = 102, .number = 2, .name = "Docks"}});
+    const std::string city = config::City().dest_id;
+    town.set_areas(
+        {{.id = 101, .city = city, .number = 1, .name = "Old Town", .name_de = "Altstadt"},
+         {.id = 102, .city = city, .number = 2, .name = "Docks"}});
     const auto hotel = [&](std::string name, std::uint32_t area, double stars, bool own = false) {
       return town.add_hotel({.name = std::move(name),
                              .area = area,
