@@ -25,6 +25,7 @@ test: packages
 	scripts/build release
 	scripts/npm test
 	ctest --preset release -j $(JOBS)
+	scripts/npm run e2e
 
 lint: packages
 	scripts/format --check
