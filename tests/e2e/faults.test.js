@@ -1,7 +1,4 @@
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
-import { join } from "node:path";
 import { test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
@@ -17,21 +14,6 @@ const LONGEST_LIFE_MS = 5000;
 /** Numbers from 0 to 1, the same on every run. */
 function dice(seed) {
   return () => (seed = (seed * 48271) % 0x7fffffff) / 0x7fffffff;
-}
-
-function browsersOf(program) {
-  return readdirSync("/proc").filter((id) => {
-    try {
-      return readFileSync(`/proc/${id}/cmdline`, "utf8").includes(`data-dir=${program.data}`);
-    } catch {
-      return false;
-    }
-  });
-}
-
-function integrityOf(program) {
-  const file = join(program.data, "belvora.db");
-  return execFileSync("sqlite3", [file, "PRAGMA integrity_check"], { encoding: "utf8" }).trim();
 }
 
 test("a program killed at any moment keeps what it acknowledged, and catches up", async (t) => {
@@ -64,10 +46,10 @@ test("a program killed at any moment keeps what it acknowledged, and catches up"
     await sleep(roll() * LONGEST_LIFE_MS);
     assert.equal(await program.stop("SIGKILL"), "SIGKILL");
     await busy;
-    await waitFor("the browsers to end", () => browsersOf(program).length === 0);
+    await waitFor("the browsers to end", () => world.browsersOf(program).length === 0);
 
     await program.start();
-    assert.equal(integrityOf(program), "ok");
+    assert.equal(world.integrityOf(program), "ok");
     // Both only ever rise, and a change that was not acknowledged may have been kept.
     const { hotels } = await program.get("/api/config");
     assert.ok(hotels[1].rooms[1].count >= acknowledged.rooms);
@@ -95,7 +77,7 @@ test("the program outlasts its outside world and its browser", async (t) => {
   const interrupted = sync(program);
   await waitFor("a search", () => sandbox.booking.state().requests.some(({ fault }) => fault));
   sandbox.booking.reset();
-  for (const id of browsersOf(program)) {
+  for (const id of world.browsersOf(program)) {
     try {
       process.kill(Number(id), "SIGKILL");
     } catch {

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -20,10 +21,10 @@ export async function startWorld(t) {
     rmSync(root, { recursive: true, force: true, maxRetries: 20 });
   });
 
-  function computer(name) {
+  /** `folder` holds the computer's data and configuration folders. */
+  function computer(name, folder = join(root, name)) {
     const desktop = { DISPLAY: undefined, WAYLAND_DISPLAY: undefined };
     const env = { ...desktop, DBUS_SESSION_BUS_ADDRESS: "disabled:", COMPUTERNAME: name };
-    const folder = join(root, name);
     programs.push(new Program({ binary: process.env.BV_BINARY, folder, sandbox, env }));
     return programs.at(-1).start();
   }
@@ -57,4 +58,21 @@ export async function assertHotelSystemHasTheTargets(program, sandbox) {
 export async function quit(program) {
   await program.post("/api/window", { action: "quit" }).catch(() => {});
   assert.equal(await program.ended, 0, program.complaints);
+}
+
+/** The processes, browsers all, whose command line names the program's data folder. */
+export function browsersOf(program) {
+  return readdirSync("/proc").filter((id) => {
+    try {
+      return readFileSync(`/proc/${id}/cmdline`, "utf8").includes(`data-dir=${program.data}`);
+    } catch {
+      return false;
+    }
+  });
+}
+
+/** What SQLite's own check says of the program's database. */
+export function integrityOf(program) {
+  const file = join(program.data, "belvora.db");
+  return execFileSync("sqlite3", [file, "PRAGMA integrity_check"], { encoding: "utf8" }).trim();
 }
