@@ -6,6 +6,7 @@
 #include "engine/rule/result.h"
 #include "holidays/builtin.h"
 #include "logging/log.h"
+#include "logging/or_empty.h"
 #include "sqlite/transaction.h"
 #include "store/queries/calendar.h"
 #include "store/queries/market.h"
@@ -23,21 +24,6 @@ using config::Config;
 
 constexpr std::uint8_t kGuestsRead = 2;
 
-/// What was read; nothing, and a warning, when that failed.
-template <typename T>
-T or_empty(Result<T> read, std::string_view warning) {
-  if (read) return *std::move(read);
-  BV_WARN(warning, {"error", read.error()});
-  return {};
-}
-
-template <typename T>
-T or_empty(Result<T> read, std::string_view warning, std::string_view house_key) {
-  if (read) return *std::move(read);
-  BV_WARN(warning, {"property", house_key}, {"error", read.error()});
-  return {};
-}
-
 Result<std::vector<Date>> list_nights(store::Store& store, const Config& settings, Date today,
                                       std::span<const Date> extra_nights) {
   const auto horizon = util::horizon_dates(today, settings.market.horizon_days);
@@ -48,7 +34,7 @@ Result<std::vector<Date>> list_nights(store::Store& store, const Config& setting
     return fail("horizon of {} days produced no dates", settings.market.horizon_days);
   }
 
-  const auto in_market = or_empty(
+  const auto in_market = BV_OR_EMPTY(
       store.with_reader([&](sqlite::Connection& db) { return queries::priced_dates(db, today); }),
       "could not list nights beyond the horizon");
   const std::size_t asked_for = nights.size();
@@ -86,10 +72,10 @@ class InputReader {
   Result<> read_inputs() {
     if (auto stamp = stamp_of(db_, settings_, inputs_.today)) inputs_.stamp = *std::move(stamp);
     BV_TRY(read_market(), "reading the effective rates");
-    inputs_.previous_stats = or_empty(queries::previous_stats(db_, inputs_.snapshot_id),
-                                      "could not read the previous snapshot's market stats");
+    inputs_.previous_stats = BV_OR_EMPTY(queries::previous_stats(db_, inputs_.snapshot_id),
+                                         "could not read the previous snapshot's market stats");
     inputs_.hand_prices =
-        or_empty(queries::load_hand_prices(db_), "could not read the prices set by hand");
+        BV_OR_EMPTY(queries::load_hand_prices(db_), "could not read the prices set by hand");
     read_own_houses();
     for (const auto* house : settings_.active_hotels()) read_history(house->key());
     read_calendar();
@@ -134,21 +120,22 @@ class InputReader {
   void read_own_houses() {
     for (const auto& house : settings_.hotels) inputs_.houses.push_back({.key = house.key()});
 
-    auto ist = or_empty(queries::current_pms_prices(db_, now_),
-                        "could not read what the hotel system charges");
+    auto ist = BV_OR_EMPTY(queries::current_pms_prices(db_, now_),
+                           "could not read what the hotel system charges");
     std::erase_if(ist, [&](const model::KeyedPrice& row) { return !is_priced(row.stay_date); });
     add_own_prices(ist, "pms");
-    add_own_prices(or_empty(queries::list_overrides(db_), "could not read manual rate overrides"),
-                   "manual");
+    add_own_prices(
+        BV_OR_EMPTY(queries::list_overrides(db_), "could not read manual rate overrides"),
+        "manual");
 
-    for (const auto& row : or_empty(queries::inventory_rows(db_, now_),
-                                    "could not read the hotel system's availability")) {
+    for (const auto& row : BV_OR_EMPTY(queries::inventory_rows(db_, now_),
+                                       "could not read the hotel system's availability")) {
       if (auto* house = house_of(row.property_key)) {
         house->stock[{row.stay_date, row.room_class}] = {row.available, row.total, row.read_at};
       }
     }
     for (const auto& row :
-         or_empty(queries::last_rule_prices(db_), "could not read the last pass's prices")) {
+         BV_OR_EMPTY(queries::last_rule_prices(db_), "could not read the last pass's prices")) {
       if (auto* house = house_of(row.property_key)) {
         house->last_prices[{row.stay_date, row.room_class}] = row.price;
       }
@@ -157,15 +144,15 @@ class InputReader {
 
   void read_history(const std::string& key) {
     const Date today = inputs_.today;
-    const auto past =
-        or_empty(queries::pace_history_rows(db_, key, today, settings_.pricing.curve_window_days),
-                 "could not read the booking history", key);
+    const auto past = BV_OR_EMPTY(
+        queries::pace_history_rows(db_, key, today, settings_.pricing.curve_window_days),
+        "could not read the booking history", {"property", key});
     inputs_.histories[key] = {
         .curve = pricing::learn(past),
-        .pace_ahead = or_empty(queries::pace_ahead_rows(db_, key, today),
-                               "could not read the booking pace ahead", key),
-        .digests =
-            or_empty(queries::digest_rows(db_, key, today), "could not read the night digest", key),
+        .pace_ahead = BV_OR_EMPTY(queries::pace_ahead_rows(db_, key, today),
+                                  "could not read the booking pace ahead", {"property", key}),
+        .digests = BV_OR_EMPTY(queries::digest_rows(db_, key, today),
+                               "could not read the night digest", {"property", key}),
     };
   }
 
@@ -175,7 +162,7 @@ class InputReader {
       BV_WARN("some event lookups failed; those dates score as neutral",
               {"failures", inputs_.nights.size()});
     }
-    inputs_.calendar = or_empty(std::move(days), "could not read the calendar for the rules");
+    inputs_.calendar = BV_OR_EMPTY(std::move(days), "could not read the calendar for the rules");
     for (const model::CalendarDay& day : inputs_.calendar) {
       const bool strongest = inputs_.events.empty() || inputs_.events.back().date != day.date;
       if (strongest && is_priced(day.date)) inputs_.events.push_back(day);
@@ -184,8 +171,8 @@ class InputReader {
 
   void read_ledger() {
     inputs_.all_reads =
-        or_empty(queries::reads_ledger(db_, first(), last()),
-                 "could not read the reads' ledger; every market answer counts as uncertain");
+        BV_OR_EMPTY(queries::reads_ledger(db_, first(), last()),
+                    "could not read the reads' ledger; every market answer counts as uncertain");
     std::erase_if(inputs_.all_reads,
                   [](const model::LedgerRead& read) { return read.occupancy != kGuestsRead; });
     const auto is_fresh = [&](const model::LedgerRead& read) {
@@ -208,9 +195,9 @@ Result<PassInputs> gather_inputs(const Context& context, const Config& settings,
   const UtcTime now = context.clock.now();
   PassInputs inputs{.snapshot_id = snapshot_id, .today = util::in_vienna(now).date};
   inputs.nights = BV_TRY(list_nights(context.store, settings, inputs.today, extra_nights));
-  or_empty(holidays::seed_events(context.store, settings.market.city, settings.market.region,
-                                 inputs.nights.front(), inputs.nights.back()),
-           "could not seed the event calendar");
+  BV_OR_EMPTY(holidays::seed_events(context.store, settings.market.city, settings.market.region,
+                                    inputs.nights.front(), inputs.nights.back()),
+              "could not seed the event calendar");
 
   // One transaction, so that the stamp vouches for exactly what was read.
   const auto read = [&](sqlite::Connection& db) {

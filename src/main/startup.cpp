@@ -85,7 +85,7 @@ Outcome<ui::Site> start_server(Services& services) {
   }
   const Result<server::Endpoint>& endpoint = *report;
   if (!endpoint) {
-    BV_ERROR("the local API server could not start", {"error", endpoint.error()});
+    BV_ERROR("the local API server failed to start", {"error", endpoint.error()});
     return fatal(5, "Belvora konnte seine Oberfläche nicht starten.", endpoint.error().message());
   }
   BV_INFO("local API server listening on 127.0.0.1", {"port", endpoint->port});

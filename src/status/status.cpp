@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "logging/log.h"
+#include "logging/or_empty.h"
 #include "store/queries/progress.h"
 #include "store/queries/results.h"
 #include "store/store.h"
@@ -45,20 +46,13 @@ struct Verdict {
   std::string headline;
 };
 
-template <typename T>
-T or_empty(Result<T> list, std::string_view warning) {
-  if (list) return *std::move(list);
-  BV_WARN(warning, {"error", list.error()});
-  return {};
-}
-
 Result<Inputs> read_inputs(sqlite::Connection& db) {
   auto last_updated = BV_TRY(store::queries::last_update_time(db));
   return Inputs{
       std::move(last_updated),
-      or_empty(store::queries::current_recommendations(db),
-               "could not read current recommendations for status"),
-      or_empty(store::queries::source_health(db), "could not read source health for status")};
+      BV_OR_EMPTY(store::queries::current_recommendations(db),
+                  "could not read current recommendations for status"),
+      BV_OR_EMPTY(store::queries::source_health(db), "could not read source health for status")};
 }
 
 Picture picture_of(const Inputs& inputs, const config::Config& config, const util::Clock& clock) {

@@ -1,6 +1,8 @@
 #include "logging/files.h"
 #include "logging/filter.h"
+#include "logging/or_empty.h"
 #include "platform/files.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/paths.h"
 #include "support/scoped_env.h"
@@ -109,6 +111,20 @@ TEST_F(LogFiles, TheTailOfALongFileDropsTheLineThatItCuts) {
   EXPECT_EQ(read_tail(logs.path(), 5).size(), 2U);
   test::write_file(logs / "belvora.log", mebibyte + "x");
   EXPECT_EQ(read_tail(logs.path(), 5).size(), 1U);
+}
+
+TEST(OrEmpty, AFailedReadIsEmptyAndWarnedOfUnderTheCallersTarget) {
+  const test::LogCapture log;
+  EXPECT_EQ(or_empty(Result<int>(7), "belvora::engine", "could not read"), 7);
+  EXPECT_TRUE(log.text().empty());
+
+  const Result<std::vector<int>> failed = fail("disk I/O error");
+  EXPECT_TRUE(or_empty(failed, "belvora::status", "could not read the rows").empty());
+  EXPECT_TRUE(or_empty(failed, "belvora::engine", "could not read the digest", {"property", "b:1"})
+                  .empty());
+  EXPECT_EQ(log.text(),
+            "belvora::status: could not read the rows error=disk I/O error\n"
+            "belvora::engine: could not read the digest property=\"b:1\" error=disk I/O error\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "config/strategy/describe.h"
 #include "logging/log.h"
+#include "logging/or_empty.h"
 #include "store/queries/calendar.h"
 #include "store/queries/holdings.h"
 #include "store/queries/hotels.h"
@@ -26,12 +27,6 @@ constexpr std::size_t kMostMarks = 4;
 template <typename T>
 T or_empty(Result<T> read) {
   return read ? *std::move(read) : T{};
-}
-
-template <typename T>
-T or_empty(Result<T> read, std::string_view warning) {
-  if (!read) BV_WARN(warning, {"error", read.error()});
-  return or_empty(std::move(read));
 }
 
 /// The target, when there is one to earn money with.
@@ -173,10 +168,10 @@ Result<Builder> Builder::read(sqlite::Connection& db, const market::Town& town,
   const Date last = builder.last_night();
   builder.view_ =
       BV_TRY(queries::current_market_view(db, extent.scope, std::move(recommendations)));
-  builder.last_checks_ =
-      or_empty(queries::last_checks(db, extent.today, last), "last-checked timestamps unavailable");
+  builder.last_checks_ = BV_OR_EMPTY(queries::last_checks(db, extent.today, last),
+                                     "last-checked timestamps unavailable");
   builder.hand_prices_ =
-      or_empty(queries::load_hand_prices(db), "the prices set by hand could not be read");
+      BV_OR_EMPTY(queries::load_hand_prices(db), "the prices set by hand could not be read");
   for (const auto& entry : or_empty(queries::calendar_days(db, extent.today, last))) {
     auto& marks = builder.marks_[entry.date];
     if (marks.size() < kMostMarks) marks.push_back({entry.label, entry.kind, entry.impact});
