@@ -204,8 +204,8 @@ TEST_F(Transferring, AProbeUsesTheLoginOfTheHotelAskedFor) {
     const auto page = desk.runtime.block_on(desk.transfers().probe({.property_key = key}));
     return page ? *page : page.error().message;
   };
-  EXPECT_EQ(answer(""), "post");
-  EXPECT_EQ(answer("krone"), "krone");
+  EXPECT_EQ(answer(""), R"("post")");
+  EXPECT_EQ(answer("krone"), R"("krone")");
   EXPECT_EQ(answer("ohne"), "no credentials are stored for that hotel");
   EXPECT_EQ(answer("fremd"), "the stored password could not be decrypted");
 }

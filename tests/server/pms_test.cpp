@@ -64,7 +64,7 @@ TEST_F(PmsRoutes, AClientThatHangsUpReleasesItsCheck) {
 
 TEST_F(PmsRoutes, ProbeWithTheLoginAskedFor) {
   add_hotel();
-  EXPECT_EQ(api.post("/api/pms/probe", "no JSON").body, "anna");
+  EXPECT_EQ(api.post("/api/pms/probe", "no JSON").body, R"("anna")");
   EXPECT_EQ(api.post("/api/pms/probe", R"({"property_key": "other"})").refusal(),
             "400 no credentials are stored for that hotel");
   api.change_settings([](config::Config& it) { it.hotels[0].pms.password_sealed = "abcd"; });

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include "json/codec.h"
 #include "pms/adapter.h"
 #include "runtime/watched.h"
 
@@ -52,7 +53,8 @@ struct PlainSystem final : pms::Adapter {
   }
   Task<Result<std::string>> probe(const config::Config&, pms::Credentials login,
                                   std::string) override {
-    co_return login.username;
+    // A page's structure is JSON, as the real adapter's is.
+    co_return json::to_text(login.username);
   }
 
   runtime::Watched<bool> answering{true};
