@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <set>
 #include <type_traits>
 
@@ -78,12 +79,21 @@ void settle_room(RoomConfig& room) {
   settle_beds(room.beds, guests_of_class(room.room_class));
 }
 
+/// The first room of each class, the priced classes first and in their order. A room of another
+/// class is never priced, but it is the user's and stays.
 std::vector<RoomConfig> settled_rooms(std::span<const RoomConfig> rooms) {
+  std::vector<RoomConfig> first;
+  for (const RoomConfig& room : rooms) {
+    if (!holds(first | std::views::transform(&RoomConfig::room_class), room.room_class)) {
+      settle_room(first.emplace_back(room));
+    }
+  }
   std::vector<RoomConfig> settled;
   for (const RoomClass room_class : kPricedClasses) {
-    if (const RoomConfig* room = find_room(rooms, room_class)) {
-      settle_room(settled.emplace_back(*room));
-    }
+    if (const RoomConfig* room = find_room(first, room_class)) settled.push_back(*room);
+  }
+  for (const RoomConfig& room : first) {
+    if (!is_priced(room.room_class)) settled.push_back(room);
   }
   return settled;
 }

@@ -138,9 +138,10 @@ TEST(Settling, BringsValuesIntoRange) {
                       "strategy":["SELECT 1"]}]})"},
       {R"({"hotels":[{"id":"a","rooms":[
           ["double",-1,12000,9000,-5,0,7,["three_singles","twin","double","twin"]], ["twin"],
-          ["single",20000,995000,0], ["double",9], ["triple",1,0,0]]}]})",
+          ["single",20000,995000,0], ["suite",1], ["double",9], ["triple",1,0,0], ["twin",2]]}]})",
        R"({"hotels":[{"id":"a","rooms":[["single",10000,995000,1000000],
-          ["double",0,12000,22000,0,0,7,["double","twin"]], ["triple",1,0,10000]]}]})"},
+          ["double",0,12000,22000,0,0,7,["double","twin"]], ["triple",1,0,10000], ["twin"],
+          ["suite",1]]}]})"},
       {R"({"hotels":[{"id":"a","units":[
           ["x","twin"," ",2,1,"suite",600,-2000000,12000,10000,0,"  A\u0085P\t\n"],
           ["y","tent","Z",0,1,"other",-95,0,12000,0]]}]})",
