@@ -56,6 +56,25 @@ Plan plan_searches(std::span<const model::ReadNeed> needs, std::span<const Date>
   return plan;
 }
 
+std::chrono::minutes retry_pause(std::int64_t failures) {
+  constexpr std::chrono::minutes kFirst{10};
+  constexpr std::chrono::minutes kLongest{24 * 60};
+  if (failures < 1) return {};
+  auto pause = kFirst;
+  for (std::int64_t doubled = 1; doubled < failures && pause < kLongest; ++doubled) pause *= 2;
+  return std::min(pause, kLongest);
+}
+
+void rest_failing(Plan& plan, std::span<const model::FailingRead> failing, UtcTime now) {
+  const auto rests = [&](const site::Search& search) {
+    return std::ranges::any_of(failing, [&](const model::FailingRead& read) {
+      return read.stay_date == search.night && read.occupancy == search.guests &&
+             now < read.failed_at + retry_pause(read.failures);
+    });
+  };
+  plan.resting += std::erase_if(plan.searches, rests);
+}
+
 std::size_t Round::size() const {
   std::size_t searches = 0;
   for (const auto batch : batches) searches += batch.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Plan {
   std::vector<site::Search> searches;
   /// Nights whose needs current reads cover.
   std::size_t skipped = 0;
+  /// Nights whose read failed lately and waits before it is tried again.
+  std::size_t resting = 0;
 };
 
 /// The reads of `ledger` that are not outdated at `now`.
@@ -32,6 +35,14 @@ bool is_covered(const site::Search& search, std::span<const model::LedgerRead> r
 /// houses of all that night's needs.
 Plan plan_searches(std::span<const model::ReadNeed> needs, std::span<const Date> nights,
                    std::span<const model::LedgerRead> current);
+
+/// How long a read that has failed `failures` times in a row waits before it is tried again: ten
+/// minutes, doubled with each further failure, at most a day.
+std::chrono::minutes retry_pause(std::int64_t failures);
+
+/// Takes the searches out of `plan` whose night and guests `failing` names with a pause that has
+/// not run out at `now`.
+void rest_failing(Plan& plan, std::span<const model::FailingRead> failing, UtcTime now);
 
 /// Searches that are made at the same time.
 struct Round {

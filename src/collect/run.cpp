@@ -65,9 +65,20 @@ Result<Plan> make_plan(const Job& job, const Request& request) {
 
   auto ledger = BV_TRY(store.with_reader(
       [&](auto& db) { return queries::reads_ledger(db, nights.front(), nights.back()); }));
-  return plan_searches(
-      needs, nights,
-      current_reads(std::move(ledger), job.settings->collection, job.context.clock.now()));
+  const UtcTime now = job.context.clock.now();
+  Plan plan =
+      plan_searches(needs, nights, current_reads(std::move(ledger), job.settings->collection, now));
+  // Whoever asks by hand has seen the failure and wants it tried again.
+  if (request.trigger == Trigger::kAuto) {
+    const auto failing = BV_TRY(store.with_reader(
+        [&](auto& db) { return queries::failing_reads(db, nights.front(), nights.back()); }));
+    rest_failing(plan, failing, now);
+    if (plan.resting > 0) {
+      BV_INFO("reads that failed lately wait before they are tried again",
+              {"nights", plan.resting});
+    }
+  }
+  return plan;
 }
 
 Task<Result<CollectionReport>> read_here(Job& job, const Request& request, const Plan& plan) {

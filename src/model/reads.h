@@ -31,6 +31,17 @@ struct LedgerRead {
   bool operator==(const LedgerRead&) const = default;
 };
 
+/// A night whose last read failed.
+struct FailingRead {
+  Date stay_date;
+  std::uint8_t occupancy = 2;
+  UtcTime failed_at;
+  /// How often its read has failed in a row.
+  std::int64_t failures = 1;
+
+  bool operator==(const FailingRead&) const = default;
+};
+
 /// How far a list must be walked at least, when its end is not needed.
 struct PartialWalk {
   std::uint32_t listed = 0;

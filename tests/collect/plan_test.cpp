@@ -46,6 +46,33 @@ TEST(Plan, SearchesOnceForAllNeedsOfANightThatNoCurrentReadCovers) {
   EXPECT_EQ(plan.skipped, 2);
 }
 
+TEST(Plan, AFailedReadWaitsLongerWithEveryFailureInARow) {
+  struct Case {
+    std::int64_t failures;
+    std::chrono::minutes pause;
+  };
+  for (const Case& case_ : {Case{0, 0min},
+                            {1, 10min},
+                            {2, 20min},
+                            {4, 80min},
+                            {8, 1280min},
+                            {9, 1440min},
+                            {1'000'000, 1440min}}) {
+    EXPECT_EQ(retry_pause(case_.failures), case_.pause) << case_.failures;
+  }
+
+  Plan plan;
+  for (const int lead : {0, 1, 2, 3}) plan.searches.push_back({.night = kToday + lead});
+  const std::vector<model::FailingRead> failing{{kToday, 2, kNow - 9min, 1},
+                                                {kToday + 1, 2, kNow - 10min, 1},
+                                                {kToday + 2, 2, kNow - 79min, 4},
+                                                {kToday + 3, 3, kNow, 5}};
+  rest_failing(plan, failing, kNow);
+  EXPECT_THAT(plan.searches,
+              ElementsAre(site::Search{.night = kToday + 1}, site::Search{.night = kToday + 3}));
+  EXPECT_EQ(plan.resting, 2);
+}
+
 TEST(Plan, SpreadsNearNightsOverTheLanesAndReadsFarOnesInChunks) {
   std::vector<site::Search> searches;
   for (int lead = 0; lead < 16; ++lead) searches.push_back({.night = kToday + lead});

@@ -174,6 +174,14 @@ TEST_F(Collection, ASilentOrGarbledSiteLeavesMarketAndBoardAsTheyWere) {
     EXPECT_EQ(here.texts("SELECT stay_date FROM fetch_cache WHERE ok").size(), kNights);
   }
   EXPECT_THAT(here.texts("SELECT consecutive_failures FROM source_health"), ElementsAre("6"));
+  // The timer leaves the nights that failed alone for a while; a hand tries them again at once.
+  const auto failures = [&] {
+    return here.texts("SELECT attempts FROM fetch_cache WHERE attempts > 0 ORDER BY stay_date");
+  };
+  EXPECT_THAT(failures(), ElementsAre("2", "2", "2"));
+  here.run({Trigger::kAuto});
+  EXPECT_TRUE(log.contains("reads that failed lately wait before they are tried again"));
+  EXPECT_THAT(failures(), ElementsAre("2", "2", "2", "1", "1", "1"));
 
   // One list breaks off after its first page, and the others have five bad offers each.
   booking.switches(

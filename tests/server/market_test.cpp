@@ -59,6 +59,10 @@ TEST_F(MarketRoutes, DescribeTheTownAndItsHouses) {
   const auto hotels = api.get("/api/hotels").json();
   EXPECT_EQ(hotels.size(), 12);
   EXPECT_EQ(hotels[0]["name"], "Post");
+  // The comparison set follows the own house, its names in byte order.
+  EXPECT_EQ(hotels[9]["name"], "Zentral");
+  EXPECT_EQ(hotels[10]["name"], "am Dom");
+  EXPECT_EQ(hotels[11]["name"], "Palais");
 }
 
 TEST_F(MarketRoutes, MarkEachCompetitorAsTheRuleSeesIt) {

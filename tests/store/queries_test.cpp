@@ -3,6 +3,7 @@
 #include "store/queries/kv.h"
 #include "store/queries/market.h"
 #include "store/queries/own_house.h"
+#include "store/queries/reads.h"
 #include "store/queries/results.h"
 #include "store/queries/retention.h"
 #include "store/queries/shared_parts.h"
@@ -177,6 +178,31 @@ TEST_F(Queries, TheLedgerListsSuccessfulReadsOfKnownHouses) {
   EXPECT_THAT(
       town.call(reads_ledger, today, today + 2),
       ElementsAre(model::LedgerRead{today, 2, "booking", now, hotels, false, 90_eur, 0, {}}));
+}
+
+TEST_F(Queries, AReadCountsItsFailuresInARowUntilItGoesThrough) {
+  using namespace std::chrono_literals;
+  ReadWriter writer(town.add_run(), "-1");
+  const ReadKey good{"booking", today + 1, 2, {}};
+  const ReadKey bad{"booking", today + 2, 2, model::make_filter({{204}}, {})};
+  town.call(
+      [&](sqlite::Connection& db) { return writer.store_read(db, good, {.complete = true}, now); });
+  for (int failure = 0; failure < 3; ++failure) {
+    town.call(record_failed_read, bad, "no answer", now + std::chrono::minutes(failure));
+  }
+  town.call(record_failed_read, good, "no answer", now + 1h);
+  EXPECT_THAT(town.call(failing_reads, today, today + 3),
+              testing::UnorderedElementsAre(model::FailingRead{today + 1, 2, now + 1h, 1},
+                                            model::FailingRead{today + 2, 2, now + 2min, 3}));
+  // The earlier read of the night still counts, until it is outdated.
+  EXPECT_EQ(town.call(reads_ledger, today + 1, today + 1).size(), 1);
+  EXPECT_THAT(town.call(failing_reads, today + 2, today + 2), testing::SizeIs(1));
+
+  town.call(
+      [&](sqlite::Connection& db) { return writer.store_read(db, bad, {.complete = true}, now); });
+  town.call(
+      [&](sqlite::Connection& db) { return writer.store_read(db, good, {.complete = true}, now); });
+  EXPECT_THAT(town.call(failing_reads, today, today + 3), testing::IsEmpty());
 }
 
 TEST_F(Queries, FlagsAndAreasAreReplacedWhole) {

@@ -18,8 +18,9 @@ namespace belvora::server {
 namespace {
 
 Task<Answer> get_hotels(const ServerState& state, const Request&) {
-  co_return json_response(BV_CO_TRY(co_await read_wrapper(
-      "listing hotels", [&] { return state.store.with_reader(store::queries::list_hotels); })));
+  co_return json_response(BV_CO_TRY(co_await read_wrapper("listing hotels", [&] {
+    return state.store.with_reader(store::queries::list_hotels_for_display);
+  })));
 }
 
 Task<Answer> get_market(const ServerState& state, const Request&) {

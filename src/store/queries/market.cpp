@@ -63,6 +63,23 @@ constexpr Select kLedger{R"(
                          "preparing the reads' ledger", "reading the reads' ledger",
                          "reading the reads' ledger"};
 
+// A read that succeeds again is entered anew, with no failures, and so is the night's check.
+constexpr Select kFailing{R"(
+    SELECT c.stay_date, iif(c.occupancy BETWEEN 0 AND 255, c.occupancy, 0), max(n.checked_at),
+      max(c.attempts)
+    FROM fetch_cache c JOIN night_check n USING (stay_date, source, occupancy)
+    WHERE c.stay_date BETWEEN ?1 AND ?2 AND c.attempts > 0 AND n.ok = 0
+    GROUP BY c.stay_date, c.occupancy)",
+                          "preparing the failing reads", "reading the failing reads",
+                          "collecting the failing reads"};
+
+struct StoredFailure {
+  Date stay_date;
+  std::uint8_t occupancy = 0;
+  std::string failed_at;
+  std::int64_t failures = 0;
+};
+
 struct StoredRead {
   Date stay_date;
   std::uint8_t occupancy = 0;
@@ -164,6 +181,17 @@ Result<std::vector<model::LedgerRead>> reads_ledger(Connection& db, Date from, D
   };
   BV_TRY(kLedger.each<StoredRead>(db, keep, from, to));
   return reads;
+}
+
+Result<std::vector<model::FailingRead>> failing_reads(Connection& db, Date from, Date to) {
+  std::vector<model::FailingRead> failing;
+  const auto keep = [&](const StoredFailure& row) {
+    const auto failed_at = util::parse_rfc3339(row.failed_at);
+    if (!failed_at) return;
+    failing.push_back({row.stay_date, row.occupancy, *failed_at, row.failures});
+  };
+  BV_TRY(kFailing.each<StoredFailure>(db, keep, from, to));
+  return failing;
 }
 
 }  // namespace belvora::store::queries

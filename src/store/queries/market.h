@@ -64,4 +64,8 @@ Result<std::vector<std::pair<Date, Cents>>> offers_of_kind(sqlite::Connection& d
 /// The successful reads, in no order. One whose time cannot be read counts as made in 1970.
 Result<std::vector<model::LedgerRead>> reads_ledger(sqlite::Connection& db, Date from, Date to);
 
+/// The nights and numbers of guests whose last look failed, with the most failures in a row of
+/// their reads, in no order. One whose time cannot be read is left out.
+Result<std::vector<model::FailingRead>> failing_reads(sqlite::Connection& db, Date from, Date to);
+
 }  // namespace belvora::store::queries
