@@ -143,6 +143,7 @@ TEST(Situation, HousesFallBackOnTheirListing) {
   town.town.set_coordinates({});
   town.house().area.reset();
   town.house().units = {{.id = "u"}};
+  town.settings.pricing.min_move = 0_ct;
   town.settings.hotels.push_back(
       {.id = "zwei", .name = "Zwei", .active = false, .area = 108, .booking_id = "901"});
   EXPECT_EQ(town.query("SELECT lat, distance_km FROM house WHERE is_me"), "NULL|NULL");
@@ -156,7 +157,7 @@ TEST(Situation, HousesFallBackOnTheirListing) {
   EXPECT_EQ(
       town.query("-- @name Probe\nSELECT * FROM hotel"),
       "900|Haus am Ring|3.0|NULL|Am Ring|900|Wien|at|EUR|48.0|16.0|0|10|0|55.0|79.0|95.0|"
-      "65.0|89.0|110.0|NULL|NULL|NULL|12.0|16.0|20.0|1.0|200.0|-1.2|180|2026-03-02|10|1|Probe");
+      "65.0|89.0|110.0|NULL|NULL|NULL|12.0|16.0|20.0|0.01|200.0|-1.2|180|2026-03-02|10|1|Probe");
   EXPECT_EQ(town.query("SELECT * FROM unit"),
             "u|apartment|Apartment|4|1|triple|15.0|20.0|0.0|0.0|");
 }
