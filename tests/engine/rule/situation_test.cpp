@@ -1,3 +1,4 @@
+#include "engine/rule/price/excerpt.h"
 #include "engine/rule/situation/tables.h"
 #include "support/rule/rule_town.h"
 
@@ -235,6 +236,20 @@ TEST(Excerpt, ShowsTheTablesAndTheRule) {
   EXPECT_THAT(text, testing::Not(HasSubstr("nicht lesbar")));
   EXPECT_THAT(text, testing::EndsWith("„Probe“\n\n```sql\n-- @name Probe\nSELECT 1\n```\n"));
   EXPECT_THAT(town.price(" ").result.excerpt.value(), testing::EndsWith("wird nicht bepreist.\n"));
+}
+
+TEST(Excerpt, WritesEachCellByItsTypeAndSaysWhyATableCannotBeRead) {
+  RuleTown town;
+  auto situation = test::must(situation::build(town.inputs(""), situation::Tables::kAll));
+  EXPECT_EQ(price::markdown_table(situation.db,
+                                  "SELECT 89.60000000000001 AS a, -3.0 AS b, 1234.56789 AS c, "
+                                  "x'00' AS d, 7 AS e"),
+            "| a | b | c | d | e |\n| --- | --- | --- | --- | --- |\n"
+            "| 89.6 | -3 | 1234.5679 | (Daten) | 7 |\n");
+  EXPECT_EQ(price::markdown_table(situation.db, "SELECT * FROM nowhere"),
+            "_nicht lesbar: no such table: nowhere_\n");
+  EXPECT_EQ(price::markdown_table(situation.db, "SELECT abs(-9223372036854775807 - 1) FROM night"),
+            "_nicht lesbar: integer overflow_\n");
 }
 
 }  // namespace
