@@ -1,3 +1,4 @@
+#include "engine/rule/price/excerpt.h"
 #include "engine/rule/situation/tables.h"
 #include "support/rule/rule_town.h"
 
@@ -143,6 +144,7 @@ TEST(Situation, HousesFallBackOnTheirListing) {
   town.town.set_coordinates({});
   town.house().area.reset();
   town.house().units = {{.id = "u"}};
+  town.settings.pricing.min_move = 0_ct;
   town.settings.hotels.push_back(
       {.id = "zwei", .name = "Zwei", .active = false, .area = 108, .booking_id = "901"});
   EXPECT_EQ(town.query("SELECT lat, distance_km FROM house WHERE is_me"), "NULL|NULL");
@@ -156,7 +158,7 @@ TEST(Situation, HousesFallBackOnTheirListing) {
   EXPECT_EQ(
       town.query("-- @name Probe\nSELECT * FROM hotel"),
       "900|Haus am Ring|3.0|NULL|Am Ring|900|Wien|at|EUR|48.0|16.0|0|10|0|55.0|79.0|95.0|"
-      "65.0|89.0|110.0|NULL|NULL|NULL|12.0|16.0|20.0|1.0|200.0|-1.2|180|2026-03-02|10|1|Probe");
+      "65.0|89.0|110.0|NULL|NULL|NULL|12.0|16.0|20.0|0.01|200.0|-1.2|180|2026-03-02|10|1|Probe");
   EXPECT_EQ(town.query("SELECT * FROM unit"),
             "u|apartment|Apartment|4|1|triple|15.0|20.0|0.0|0.0|");
 }
@@ -234,6 +236,20 @@ TEST(Excerpt, ShowsTheTablesAndTheRule) {
   EXPECT_THAT(text, testing::Not(HasSubstr("nicht lesbar")));
   EXPECT_THAT(text, testing::EndsWith("„Probe“\n\n```sql\n-- @name Probe\nSELECT 1\n```\n"));
   EXPECT_THAT(town.price(" ").result.excerpt.value(), testing::EndsWith("wird nicht bepreist.\n"));
+}
+
+TEST(Excerpt, WritesEachCellByItsTypeAndSaysWhyATableCannotBeRead) {
+  RuleTown town;
+  auto situation = test::must(situation::build(town.inputs(""), situation::Tables::kAll));
+  EXPECT_EQ(price::markdown_table(situation.db,
+                                  "SELECT 89.60000000000001 AS a, -3.0 AS b, 1234.56789 AS c, "
+                                  "x'00' AS d, 7 AS e"),
+            "| a | b | c | d | e |\n| --- | --- | --- | --- | --- |\n"
+            "| 89.6 | -3 | 1234.5679 | (Daten) | 7 |\n");
+  EXPECT_EQ(price::markdown_table(situation.db, "SELECT * FROM nowhere"),
+            "_nicht lesbar: no such table: nowhere_\n");
+  EXPECT_EQ(price::markdown_table(situation.db, "SELECT abs(-9223372036854775807 - 1) FROM night"),
+            "_nicht lesbar: integer overflow_\n");
 }
 
 }  // namespace

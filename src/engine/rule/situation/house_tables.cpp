@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "config/strategy/header.h"
 #include "engine/rule/setup.h"
 #include "engine/rule/situation/pace.h"
@@ -113,7 +115,8 @@ TableSpec hotel_table() {
           {"cost_single", [](R r) { return r.room(kSingle).variable_cost; }},
           {"cost_double", [](R r) { return r.room(kDouble).variable_cost; }},
           {"cost_triple", [](R r) { return r.room(kTriple).variable_cost; }},
-          {"min_move", [](R r) { return r.config.pricing.min_move; }},
+          // Below a cent the setting counts as one, as it does where changes are judged.
+          {"min_move", [](R r) { return std::max(r.config.pricing.min_move, 1_ct); }},
           {"max_move", [](R r) { return r.config.pricing.max_move; }},
           {"elasticity", [](R r) { return r.config.pricing.elasticity; }},
           {"horizon_days", [](R r) { return r.config.market.horizon_days; }},
