@@ -187,6 +187,28 @@ step("Wettbewerb reads the whole town and ranks the own house in it", async () =
   await role("row", /Hotel Lindenhof.*Ihr Haus/).waitFor();
 });
 
+step("the sync is switched to run on its own, and a sync is stopped while it reads", async () => {
+  await show("Übersicht");
+  await role("switch", "Automatisch synchronisieren").click();
+  await role("combobox", "Abstand der Synchronisierung").selectOption("15");
+  await waitFor("the timer", async () => {
+    const { sync } = await stage.program.get("/api/board");
+    return sync.auto && sync.every_minutes === 15 && sync.next_at !== null;
+  });
+  await see(/^nächste um /);
+
+  // Later nights are read in batches with a pause of half a minute or more in between.
+  await stage.program.changeSettings((settings) => (settings.market.horizon_days = 2 * NIGHTS));
+  await click("Preise synchronisieren");
+  await click("Synchronisierung anhalten");
+  await role("button", "Preise synchronisieren").waitFor();
+  await atRest();
+  const { last_market } = await stage.program.get("/api/activity");
+  assert.equal(last_market.error, "Das Lesen wurde gestoppt.");
+  assert.ok(last_market.nights_landed < 2 * NIGHTS);
+  await stage.inspect();
+});
+
 step("every view and tool is sound in the light theme, which outlasts a reload", async () => {
   await click("Helles Design");
   await waitFor("the theme", async () => (await stage.program.get("/api/prefs")).theme === "light");
