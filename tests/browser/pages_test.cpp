@@ -243,6 +243,28 @@ TEST_P(HiddenViews, TheHostAnswersForTargetsAndForwardsTheRest) {
   EXPECT_EQ(open(browser).session_id, "lane-2");
 }
 
+TEST_P(HiddenViews, ALaneWhoseOpenerGaveUpIsNotKept) {
+  const Browser browser = launch();
+  const json::Value blank{{"url", "about:blank"}};
+  EXPECT_THAT(
+      error_of(runtime.block_on(browser.connection()->send({}, "Target.createTarget", blank, 1ms))),
+      HasSubstr("timed out"));
+  const cdp::Tab tab = open(browser);
+  EXPECT_EQ(tab.session_id, "lane-2");
+  EXPECT_THAT(error_of(send(browser, "Target.attachToTarget", {{"targetId", "lane-1"}})),
+              HasSubstr("no such target lane-1"));
+
+  auto events = browser.connection()->events();
+  must(send(browser, "Browser.close"));
+  std::vector<std::string> detached;
+  while (const auto event = events.try_receive()) {
+    if (event->message->method == "Target.detachedFromTarget") {
+      detached.push_back(event->message->params.at("targetId").get<std::string>());
+    }
+  }
+  EXPECT_THAT(detached, testing::ElementsAre("lane-2"));
+}
+
 TEST_P(HiddenViews, BrowsersOnOneFolderShareAProcessUntilTheLastIsDropped) {
   {
     const Browser kept = launch();
