@@ -153,6 +153,33 @@ TEST_F(Refreshing, TakesEachEntrysNameAndDaysAsTheServiceMeansThem) {
               ElementsAre("2026-01-02..2026-04-30"));
 }
 
+TEST_F(Refreshing, AFailedWriteIsReportedAndOnlyAFailedOwnCalendarLeavesTheDayDue) {
+  const auto refuse = [&](std::string_view sources) {
+    town.execute(
+        fmt::format("DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT "
+                    "ON event_day WHEN NEW.source {} BEGIN SELECT RAISE(ABORT, 'full'); "
+                    "END",
+                    sources));
+  };
+  refuse("= 'builtin'");
+  const SyncReport own = calendar.calendar_task(config).value();
+  EXPECT_EQ(own.builtin, 0);
+  EXPECT_FALSE(own.online);
+  EXPECT_THAT(own.errors, ElementsAre(testing::StartsWith("Kalender nicht gespeichert: ")));
+  EXPECT_THAT(service.state()["requests"], IsEmpty());
+  EXPECT_THAT(town.texts("SELECT source FROM calendar_source"), IsEmpty());
+
+  refuse("<> 'builtin'");
+  const SyncReport online = calendar.calendar_task(config).value();
+  EXPECT_GT(online.builtin, 0);
+  EXPECT_EQ(online.online, "openholidays");
+  EXPECT_THAT(service.state()["requests"], testing::SizeIs(8));
+  EXPECT_THAT(online.errors,
+              ElementsAre(testing::StartsWith("Online-Kalender nicht gespeichert: ")));
+  EXPECT_THAT(town.texts("SELECT source FROM calendar_source"), ElementsAre("builtin"));
+  EXPECT_FALSE(calendar.calendar_task(config));
+}
+
 TEST_F(Refreshing, SeedingReachesBackIntoTheYearBefore) {
   const auto seed = [&] {
     return test::must(seed_events(town.store(), config.market.city, "at-9", "2027-01-02"_date,
