@@ -58,9 +58,9 @@ class Navigation {
         deadline_(std::chrono::steady_clock::now() + timeout),
         events_(tab.connection->events()) {}
 
-  Task<Result<>> run(runtime::Duration timeout) {
+  Task<Result<>> run() {
     const json::Value target{{"url", url_}};
-    const auto answer = BV_CO_TRY(co_await tab_call(tab_, "Page.navigate", target, timeout));
+    const auto answer = BV_CO_TRY(co_await tab_call(tab_, "Page.navigate", target, remaining()));
     if (const auto error = text_of(answer, "errorText")) {
       if (*error != "net::ERR_ABORTED") co_return fail("navigation to {} failed: {}", url_, *error);
       BV_DEBUG("navigation superseded (ERR_ABORTED)", {"url", url_});
@@ -155,7 +155,7 @@ Task<Result<>> navigate(const Tab& tab, std::string url, runtime::Duration timeo
     co_return fail("navigate called with an already expired timeout");
   }
   Navigation navigation(tab, std::move(url), timeout);
-  co_return co_await navigation.run(timeout);
+  co_return co_await navigation.run();
 }
 
 Task<Result<json::Value>> evaluate(const Tab& tab, std::string expression,
