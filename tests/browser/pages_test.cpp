@@ -54,7 +54,11 @@ class Pages : public testing::TestWithParam<config::BrowserEngine> {
   Browser launch(ProfileName name = {"market"}) {
     return runtime.block_on(browsers.launch(std::move(name)));
   }
-  cdp::Tab open(const Browser& browser) { return must(runtime.block_on(cdp::open_tab(browser))); }
+  // The first page of a browser waits for its cold start, which a busy machine can stretch past the
+  // program's own limit; these tests are about what the pages do, not how fast they come.
+  cdp::Tab open(const Browser& browser) {
+    return must(runtime.block_on(cdp::open_tab(browser, kLong)));
+  }
   Result<> go(const cdp::Tab& tab, std::string_view path, runtime::Duration limit = kLong) {
     return runtime.block_on(cdp::navigate(tab, site.url(path), limit));
   }
@@ -192,7 +196,7 @@ TEST_P(KilledProgramDeathTest, LeavesNoBrowserBehind) {
     runtime::Runtime runtime;
     const auto choice = runtime.block_on(launcher.choose({.engine = GetParam()}, {"market"}));
     const Browser browser = must(runtime.block_on(launcher.launch(choice.value())));
-    must(runtime.block_on(cdp::open_tab(browser)));
+    must(runtime.block_on(cdp::open_tab(browser, kLong)));
     if (!nothing_runs_in(data.path())) std::raise(SIGKILL);
   };
   EXPECT_EXIT(open_a_page_and_die(), testing::KilledBySignal(SIGKILL), "");
@@ -237,6 +241,28 @@ TEST_P(HiddenViews, TheHostAnswersForTargetsAndForwardsTheRest) {
   EXPECT_EQ(last, "Target.detachedFromTarget");
   EXPECT_THAT(error_of(run(tab, "1")), HasSubstr("no such session lane-1"));
   EXPECT_EQ(open(browser).session_id, "lane-2");
+}
+
+TEST_P(HiddenViews, ALaneWhoseOpenerGaveUpIsNotKept) {
+  const Browser browser = launch();
+  const json::Value blank{{"url", "about:blank"}};
+  EXPECT_THAT(
+      error_of(runtime.block_on(browser.connection()->send({}, "Target.createTarget", blank, 1ms))),
+      HasSubstr("timed out"));
+  const cdp::Tab tab = open(browser);
+  EXPECT_EQ(tab.session_id, "lane-2");
+  EXPECT_THAT(error_of(send(browser, "Target.attachToTarget", {{"targetId", "lane-1"}})),
+              HasSubstr("no such target lane-1"));
+
+  auto events = browser.connection()->events();
+  must(send(browser, "Browser.close"));
+  std::vector<std::string> detached;
+  while (const auto event = events.try_receive()) {
+    if (event->message->method == "Target.detachedFromTarget") {
+      detached.push_back(event->message->params.at("targetId").get<std::string>());
+    }
+  }
+  EXPECT_THAT(detached, testing::ElementsAre("lane-2"));
 }
 
 TEST_P(HiddenViews, BrowsersOnOneFolderShareAProcessUntilTheLastIsDropped) {

@@ -117,6 +117,69 @@ TEST_F(Refreshing, NoFailureLosesStoredDays) {
   EXPECT_THAT(town.texts("SELECT source FROM calendar_source WHERE ok"), ElementsAre("builtin"));
 }
 
+TEST_F(Refreshing, TakesEachEntrysNameAndDaysAsTheServiceMeansThem) {
+  const json::Value entries = json::parse(R"([
+      {"type": "Public", "startDate": "2026-07-07", "nationwide": true,
+       "name": [{"language": "fr", "text": "Fête"}, {"language": "EN", "text": "State day"},
+                {"language": "de", "text": " Landesfest "}]},
+      {"startDate": "2026-07-08", "endDate": "2026-07-09",
+       "name": [{"language": "FR", "text": "Fête"}, {"language": "EN", "text": "Holiday"}]},
+      {"startDate": "2026-07-10", "name": [{"language": "FR", "text": " Fête "}]},
+      {"type": "Bank", "startDate": "2026-07-11", "name": [{"language": "DE", "text": "Bank"}]},
+      {"startDate": "2026-07-12", "name": []},
+      {"startDate": "2026-07-14", "endDate": "2026-07-13",
+       "name": [{"language": "DE", "text": "Rückwärts"}]},
+      {"startDate": "2026-02-30", "name": [{"language": "DE", "text": "Kein Tag"}]},
+      {"startDate": "2026-01-01", "endDate": "2026-07-19",
+       "name": [{"language": "DE", "text": "Lang"}]}])")
+                                  .value();
+  const json::Value answer{{"effect", "answer"},
+                           {"path", "/PublicHolidays"},
+                           {"status", 200},
+                           {"body", json::to_text(entries)}};
+  service.switches({{"faults", json::Value::array({answer})}});
+  const SyncReport report =
+      calendar.refresh_calendar(config.market.city, resolve_configured_region(config));
+
+  // Each of the four years answers the same entries, and each counts: 1 + 2 + 1 + 120 days.
+  EXPECT_EQ(report.online_public, 4 * 124);
+  EXPECT_THAT(town.texts("SELECT stay_date || ' ' || label || ' ' || impact FROM event_day "
+                         "WHERE source = 'online' AND label <> 'Lang' ORDER BY 1"),
+              ElementsAre("2026-07-07 Landesfest 1.12", "2026-07-08 Holiday 1.08",
+                          "2026-07-09 Holiday 1.08", "2026-07-10  Fête  1.08"));
+  // New Year's Day is a holiday of the program's own already.
+  EXPECT_THAT(town.texts("SELECT min(stay_date) || '..' || max(stay_date) FROM event_day "
+                         "WHERE label = 'Lang'"),
+              ElementsAre("2026-01-02..2026-04-30"));
+}
+
+TEST_F(Refreshing, AFailedWriteIsReportedAndOnlyAFailedOwnCalendarLeavesTheDayDue) {
+  const auto refuse = [&](std::string_view sources) {
+    town.execute(
+        fmt::format("DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT "
+                    "ON event_day WHEN NEW.source {} BEGIN SELECT RAISE(ABORT, 'full'); "
+                    "END",
+                    sources));
+  };
+  refuse("= 'builtin'");
+  const SyncReport own = calendar.calendar_task(config).value();
+  EXPECT_EQ(own.builtin, 0);
+  EXPECT_FALSE(own.online);
+  EXPECT_THAT(own.errors, ElementsAre(testing::StartsWith("Kalender nicht gespeichert: ")));
+  EXPECT_THAT(service.state()["requests"], IsEmpty());
+  EXPECT_THAT(town.texts("SELECT source FROM calendar_source"), IsEmpty());
+
+  refuse("<> 'builtin'");
+  const SyncReport online = calendar.calendar_task(config).value();
+  EXPECT_GT(online.builtin, 0);
+  EXPECT_EQ(online.online, "openholidays");
+  EXPECT_THAT(service.state()["requests"], testing::SizeIs(8));
+  EXPECT_THAT(online.errors,
+              ElementsAre(testing::StartsWith("Online-Kalender nicht gespeichert: ")));
+  EXPECT_THAT(town.texts("SELECT source FROM calendar_source"), ElementsAre("builtin"));
+  EXPECT_FALSE(calendar.calendar_task(config));
+}
+
 TEST_F(Refreshing, SeedingReachesBackIntoTheYearBefore) {
   const auto seed = [&] {
     return test::must(seed_events(town.store(), config.market.city, "at-9", "2027-01-02"_date,

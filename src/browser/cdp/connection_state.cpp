@@ -44,6 +44,11 @@ void ConnectionState::dispatch_frame(std::string text) {
   }
 }
 
+bool ConnectionState::awaits(std::uint64_t id) const {
+  std::lock_guard lock(mutex_);
+  return pending_.contains(id);
+}
+
 void ConnectionState::mark_closed() {
   std::lock_guard lock(mutex_);
   closed_ = true;

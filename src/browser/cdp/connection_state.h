@@ -46,6 +46,9 @@ class ConnectionState {
 
   [[nodiscard]] EventBroadcast::Receiver events() { return events_.subscribe(); }
 
+  /// Whether a command still waits for the reply under `id`: one that gave up does not.
+  [[nodiscard]] bool awaits(std::uint64_t id) const;
+
   void mark_closed();
   [[nodiscard]] bool is_closed() const;
   Task<> wait_until_closed();

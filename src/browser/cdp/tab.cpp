@@ -12,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using Deadline = std::chrono::steady_clock::time_point;
 
-constexpr auto kOpenTimeout = 20s;
 constexpr auto kCloseTimeout = 5s;
 
 // clang-format off
@@ -35,18 +34,18 @@ Task<Result<json::Value>> close_target(const Tab& tab) {
 }
 
 /// Gives `tab`, which has its target, a session.
-Task<Result<>> attach(Tab& tab) {
+Task<Result<>> attach(Tab& tab, runtime::Duration timeout) {
   const json::Value attachment{{"targetId", tab.target_id}, {"flatten", true}};
-  const auto attached = BV_CO_TRY(
-      co_await tab.connection->send({}, "Target.attachToTarget", attachment, kOpenTimeout));
+  const auto attached =
+      BV_CO_TRY(co_await tab.connection->send({}, "Target.attachToTarget", attachment, timeout));
   const auto session_id = text_of(attached, "sessionId");
   if (!session_id) co_return fail("Target.attachToTarget returned no sessionId");
   tab.session_id = *session_id;
 
   const json::Value buffers{{"maxTotalBufferSize", 24 << 20}, {"maxResourceBufferSize", 8 << 20}};
-  BV_CO_TRY(co_await tab_call(tab, "Page.enable", json::Value::object(), kOpenTimeout));
-  BV_CO_TRY(co_await tab_call(tab, "Runtime.enable", json::Value::object(), kOpenTimeout));
-  BV_CO_TRY(co_await tab_call(tab, "Network.enable", buffers, kOpenTimeout));
+  BV_CO_TRY(co_await tab_call(tab, "Page.enable", json::Value::object(), timeout));
+  BV_CO_TRY(co_await tab_call(tab, "Runtime.enable", json::Value::object(), timeout));
+  BV_CO_TRY(co_await tab_call(tab, "Network.enable", buffers, timeout));
   co_return Result<>();
 }
 
@@ -59,9 +58,9 @@ class Navigation {
         deadline_(std::chrono::steady_clock::now() + timeout),
         events_(tab.connection->events()) {}
 
-  Task<Result<>> run(runtime::Duration timeout) {
+  Task<Result<>> run() {
     const json::Value target{{"url", url_}};
-    const auto answer = BV_CO_TRY(co_await tab_call(tab_, "Page.navigate", target, timeout));
+    const auto answer = BV_CO_TRY(co_await tab_call(tab_, "Page.navigate", target, remaining()));
     if (const auto error = text_of(answer, "errorText")) {
       if (*error != "net::ERR_ABORTED") co_return fail("navigation to {} failed: {}", url_, *error);
       BV_DEBUG("navigation superseded (ERR_ABORTED)", {"url", url_});
@@ -135,16 +134,16 @@ std::string describe_exception(const json::Value& details) {
 
 }  // namespace
 
-Task<Result<Tab>> open_tab(const Browser& browser) {
+Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout) {
   Tab tab{.connection = browser.connection()};
   const json::Value blank{{"url", "about:blank"}};
   const auto created =
-      BV_CO_TRY(co_await tab.connection->send({}, "Target.createTarget", blank, kOpenTimeout));
+      BV_CO_TRY(co_await tab.connection->send({}, "Target.createTarget", blank, timeout));
   const auto target_id = text_of(created, "targetId");
   if (!target_id) co_return fail("Target.createTarget returned no targetId");
   tab.target_id = *target_id;
 
-  if (const auto attached = co_await attach(tab); !attached) {
+  if (const auto attached = co_await attach(tab, timeout); !attached) {
     std::ignore = co_await close_target(tab);
     co_return fail(attached.error());
   }
@@ -156,7 +155,7 @@ Task<Result<>> navigate(const Tab& tab, std::string url, runtime::Duration timeo
     co_return fail("navigate called with an already expired timeout");
   }
   Navigation navigation(tab, std::move(url), timeout);
-  co_return co_await navigation.run(timeout);
+  co_return co_await navigation.run();
 }
 
 Task<Result<json::Value>> evaluate(const Tab& tab, std::string expression,

@@ -20,9 +20,13 @@ struct Tab {
   std::shared_ptr<Connection> connection;
 };
 
+/// How long each command of opening a tab may take by default.
+inline constexpr runtime::Duration kOpenTimeout = std::chrono::seconds(20);
+
 /// A blank page with the page, runtime and network domains enabled. A failure leaves no page
-/// behind.
-Task<Result<Tab>> open_tab(const Browser& browser);
+/// behind. `timeout` limits each of its commands; the first page of a browser that has only just
+/// started may need longer on a busy machine.
+Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout = kOpenTimeout);
 
 /// Loads `url` and waits for the page's own load, all within `timeout`. A page that is still
 /// loading by then counts as a success; an error page, a lost tab and a lost connection do not.

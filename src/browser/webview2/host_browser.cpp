@@ -95,6 +95,11 @@ Task<> HostBrowser::open_lane(std::uint64_t id, std::string target_id) {
   const auto environment = environment_;
   auto view = co_await environment->create_view(kLaneSize);
   if (connection_->is_closed()) co_return;
+  // A lane whose opener gave up would be known to nobody and stay open until the browser closes.
+  if (view && !connection_->awaits(id)) {
+    BV_DEBUG("a lane nobody waits for any more was not kept", {"lane", target_id});
+    co_return;
+  }
   if (!view) {
     const Error error = view.error().context("creating the lane webview");
     reply_error(*connection_, id, fmt::format("could not open a lane: {}", error.chain()));
