@@ -23,8 +23,9 @@ struct Context {
   const util::Clock& clock;
   const secret::Sealer& sealer;
   Adapter& adapter;
-  /// Runs the pricing pass on the latest snapshot (`engine::reprice_latest`). It may block.
-  std::function<Result<>(const config::Config&)> reprice;
+  /// Runs the pricing pass on the latest snapshot (`engine::reprice_latest`) with the settings in
+  /// effect when its turn comes, so that it cannot undo a newer save. It may block.
+  std::function<Result<>()> reprice;
 };
 
 }  // namespace belvora::pms

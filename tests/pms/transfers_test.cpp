@@ -61,6 +61,17 @@ TEST_F(Transferring, RunsOneAtATimeAndKeepsTheLastReportThroughAFailure) {
   EXPECT_EQ(desk.transfers().start().error().kind, Refusal::Kind::kNoLogin);
 }
 
+TEST_F(Transferring, CoversTheHorizonOrTheNightsAskedForWithinIt) {
+  const auto span = [&](std::optional<TransferScope> scope) {
+    const auto report = test::must(desk.transfer(std::move(scope)));
+    return std::pair(report.from, report.to);
+  };
+  config.market.horizon_days = 0;
+  EXPECT_EQ(span(std::nullopt), std::pair(night(0), night(0)));
+  config.market.horizon_days = 3;
+  EXPECT_EQ(span(TransferScope{"post", night(-5), night(100)}), std::pair(night(0), night(2)));
+}
+
 TEST_F(Transferring, AnAccountThatCannotBeUsedCostsOnlyItsOwnHotels) {
   add_hotel("Dependance", " POST ");
   add_hotel("Falsch", "falsch", "geraten");
@@ -98,7 +109,7 @@ TEST_F(Transferring, AStopLetsTheHouseUnderWayFinishAndDropsTheRest) {
 }
 
 TEST_F(Transferring, AFailedOrCrashedPricingPassIsANote) {
-  desk.context.reprice = [&](const config::Config&) -> Result<> {
+  desk.context.reprice = [&] -> Result<> {
     if (desk.passes++ == 0) return fail("no market");
     throw std::logic_error("bug");
   };
