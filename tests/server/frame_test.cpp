@@ -141,6 +141,15 @@ TEST_F(Frame, OutlastsMalformedSlowAndVanishedClients) {
   EXPECT_EQ(cut.receive().status, 400);
   EXPECT_EQ(api.ui_commands.try_receive(), std::nullopt);
   EXPECT_EQ(api.get("/api/status").status, 200);
+
+  // One that stops sending while it is answered gets its answer, and then the connection ends.
+  for (const std::string_view after : {"", "GET /api/sta"}) {
+    Connection done(api.endpoint.port);
+    done.send(request_text("GET", "/api/status", token_header) + std::string(after));
+    done.finish_sending();
+    EXPECT_EQ(done.receive().status, 200);
+    EXPECT_EQ(done.receive().status, 0);
+  }
 }
 
 TEST_F(Frame, ServesThePageAndWhatItRefersTo) {

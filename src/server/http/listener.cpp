@@ -79,9 +79,9 @@ class Connection {
                                   : co_await std::move(answer);
     }
     if (!response) co_return false;
-    co_return co_await write(
-        *std::move(response), head_only,
-        parser.is_done() && parser.get().version() == 11 && parser.keep_alive());
+    co_return co_await write(*std::move(response), head_only,
+                             parser.is_done() && parser.get().version() == 11 &&
+                                 parser.keep_alive() && !client_finished_);
   }
 
   Task<error_code> read_head(Parser& parser) {
@@ -121,6 +121,9 @@ class Connection {
     while (!error && buffer_.size() + kReadSize <= kBufferLimit) {
       buffer_.commit(co_await socket_.async_read_some(buffer_.prepare(kReadSize), into(error)));
     }
+    // A socket that has given its end of input once is not read again: a second read would wait
+    // for an event that never comes, and hold the connection until the idle limit.
+    client_finished_ = client_finished_ || (error && error != asio::error::operation_aborted);
   }
 
   /// True when the connection stays open.
@@ -148,6 +151,8 @@ class Connection {
 
   tcp::socket socket_;
   boost::beast::flat_buffer buffer_{kBufferLimit};
+  /// The client has sent all it will: the answer in hand is the last.
+  bool client_finished_ = false;
   std::shared_ptr<const Service> service_;
 };
 
