@@ -76,6 +76,10 @@ TEST(Startup, EndsWithCode3AndLeavesADatabaseThatItCannotOpen) {
 }
 
 TEST(Startup, ShortOfFileHandlesItEndsWithTheCodeOfWhatCouldNotStart) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  // They test whether memory can be read through a pipe, and so report bugs where there are none.
+  GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
   const std::map<int, std::string> boxes = {
       {3, "Belvora konnte seine Datenbank nicht öffnen.\n\n"},
       {4, "Belvora konnte seine Hintergrunddienste nicht starten.\n\n"},
