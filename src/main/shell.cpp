@@ -118,10 +118,14 @@ void Shell::dashboard_action() {
 }
 
 void Shell::refresh_action() {
-  if (services_.refresh_requests.try_send({}) == runtime::SendResult::kSent) {
-    BV_INFO("manual refresh requested");
-  } else {
-    BV_INFO("refresh already pending", {"reason", "no available capacity"});
+  switch (services_.refresh_requests.try_send({})) {
+    case runtime::SendResult::kSent: BV_INFO("manual refresh requested"); break;
+    case runtime::SendResult::kFull:
+      BV_INFO("refresh already pending", {"reason", "no available capacity"});
+      break;
+    case runtime::SendResult::kClosed:
+      BV_INFO("refresh already pending", {"reason", "channel closed"});
+      break;
   }
 }
 

@@ -79,7 +79,8 @@ Outcome<ui::Site> start_server(Services& services) {
   const auto report = services.runtime.block_on(
       runtime::with_timeout(kServerPatience, server::start(services.server)));
   if (!report) {
-    BV_ERROR("the local API server did not report a port in time");
+    BV_ERROR("the local API server did not report a port in time",
+             {"error", fmt::format("no port within {} s", kServerPatience.count())});
     return fatal(5, "Belvora konnte seine Oberfläche nicht starten (Zeitüberschreitung).",
                  "Details stehen im Ordner mit den Protokollen.");
   }

@@ -5,14 +5,17 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
 
 #include "logging/log.h"
 #include "runtime/blocking_pool.h"
@@ -117,12 +120,30 @@ struct Runtime::Impl {
 
 Runtime::Runtime() : Runtime(std::clamp(std::thread::hardware_concurrency(), 4U, 8U), "bv-async") {}
 
-Runtime::Runtime(std::size_t workers, const std::string& thread_name)
-    : impl_(std::make_unique<Impl>()) {
+Runtime::Runtime(std::size_t workers, const std::string& thread_name) : impl_(make_impl()) {
   asio::use_service<Owner>(static_cast<asio::execution_context&>(impl_->context)).runtime = this;
-  while (impl_->workers.size() < workers) {
-    impl_->workers.push_back(
-        start_thread(thread_name, [impl = impl_.get()](std::stop_token) { impl->work(); }));
+  try {
+    while (impl_->workers.size() < workers) {
+      impl_->workers.push_back(
+          start_thread(thread_name, [impl = impl_.get()](std::stop_token) { impl->work(); }));
+    }
+  } catch (...) {
+    // Else the workers already started wait for work for ever, and so does their join.
+    impl_->context.stop();
+    throw;
+  }
+}
+
+std::unique_ptr<Runtime::Impl> Runtime::make_impl() {
+  try {
+    auto impl = std::make_unique<Impl>();
+    // A timer makes Asio open its event queue now, so that a system without a handle left for it
+    // says so here rather than in the first task that waits.
+    const asio::steady_timer opens_the_queue(impl->context);
+    return impl;
+  } catch (const boost::system::system_error& error) {
+    // Asio's own type, which callers that expect the system's refusals would not catch.
+    throw std::system_error(std::error_code(error.code()), "creating the event queue");
   }
 }
 

@@ -39,7 +39,8 @@ class TaskHandle {
 /// destroying them.
 class Runtime {
  public:
-  /// As many workers as the machine has cores, but 4 to 8.
+  /// As many workers as the machine has cores, but 4 to 8. Both throw `std::system_error` when the
+  /// system has no thread or handle left for them.
   Runtime();
   Runtime(std::size_t workers, const std::string& thread_name);
   ~Runtime();
@@ -86,6 +87,7 @@ class Runtime {
  private:
   friend Task<> detail::run_blocking(std::function<void(std::stop_token)> job);
   struct Impl;
+  static std::unique_ptr<Impl> make_impl();
 
   std::unique_ptr<Impl> impl_;
 };

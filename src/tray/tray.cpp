@@ -32,7 +32,7 @@ constexpr auto kMenu = std::to_array<Item>({
     {TrayEvent::kUpdate, ""},
     {TrayEvent::kDataFolder, "Datenordner öffnen"},
     {TrayEvent::kLogFolder, "Protokolle öffnen"},
-    {TrayEvent::kAutostart, "Mit Windows starten"},
+    {TrayEvent::kAutostart, "Beim Anmelden starten"},
     {},
     {TrayEvent::kQuit, "Belvora beenden"},
 });

@@ -1,3 +1,7 @@
+#include <csignal>
+#include <map>
+#include <set>
+
 #include "main/after_update.h"
 #include "main/process_log.h"
 #include "store/damage.h"
@@ -69,6 +73,41 @@ TEST(Startup, EndsWithCode3AndLeavesADatabaseThatItCannotOpen) {
   EXPECT_EQ(Program(home).wait(), 3);
   EXPECT_THAT(home.log(), HasSubstr("Belvora konnte seine Datenbank nicht öffnen."));
   EXPECT_TRUE(is_directory(home.data_dir() / "belvora.db"));
+}
+
+TEST(Startup, ShortOfFileHandlesItEndsWithTheCodeOfWhatCouldNotStart) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  // They test whether memory can be read through a pipe, and so report bugs where there are none.
+  GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
+  const std::map<int, std::string> boxes = {
+      {3, "Belvora konnte seine Datenbank nicht öffnen.\n\n"},
+      {4, "Belvora konnte seine Hintergrunddienste nicht starten.\n\n"},
+      {5,
+       "Belvora konnte seine Oberfläche nicht starten.\n\n"
+       "binding the local API socket on 127.0.0.1:0"},
+  };
+  // The fewer files a start may hold open, the sooner it must give up, and always in good order.
+  std::set<int> codes;
+  for (int files = 8;; ++files) {
+    ASSERT_LT(files, 256) << "the program never came up";
+    Home home;
+    home.program = "prlimit";
+    Program program(home, {fmt::format("--nofile={}", files), test::build_dir() / "belvora"});
+    if (program.comes_up()) {
+      EXPECT_EQ(program.quit(), 0);
+      break;
+    }
+    const int code = program.wait();
+    // GLib ends the process itself when it cannot make the main loop's wake-up pipe.
+    if (code == 128 + SIGTRAP) continue;
+    ASSERT_TRUE(boxes.contains(code)) << files << " files: exit code " << code;
+    EXPECT_TRUE(test::eventually([&] { return program.errors().contains(boxes.at(code)); }))
+        << files << " files";
+    EXPECT_THAT(home.log(), Not(HasSubstr("PANIC"))) << files << " files";
+    codes.insert(code);
+  }
+  EXPECT_THAT(codes, testing::IsSupersetOf({4, 5}));
 }
 
 TEST(Startup, MovesADamagedDatabaseAside) {

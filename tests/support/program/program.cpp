@@ -111,7 +111,7 @@ Program::~Program() {
   }
 }
 
-std::uint16_t Program::port() {
+bool Program::comes_up() {
   constexpr std::string_view kLine = "local API server listening on 127.0.0.1 port=";
   const auto settled = [&] {
     const std::string log = home_.log();
@@ -121,9 +121,14 @@ std::uint16_t Program::port() {
     }
     return port_ != 0 || child_.exit_status();
   };
-  if (port_ == 0 && (!eventually(settled, kPatience) || port_ == 0)) {
-    throw std::runtime_error("the program did not come up");
+  if (port_ == 0 && !eventually(settled, kPatience)) {
+    throw std::runtime_error("the program neither came up nor ended");
   }
+  return port_ != 0;
+}
+
+std::uint16_t Program::port() {
+  if (!comes_up()) throw std::runtime_error("the program did not come up");
   return port_;
 }
 

@@ -66,6 +66,8 @@ class Program {
   [[nodiscard]] platform::ProcessId id() const { return child_.id(); }
   /// Waits until the local API listens.
   std::uint16_t port();
+  /// Waits until the local API listens, or the program has ended without.
+  bool comes_up();
 
   /// Each with the token.
   Reply get(std::string_view target) { return ask("GET", target); }
