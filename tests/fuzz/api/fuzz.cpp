@@ -9,6 +9,8 @@ namespace {
 
 /// Longer than any input, so the fuzzer cannot come upon it.
 const std::string kToken(8192, 't');
+const std::string_view kUnfinished =
+    "Das wurde nicht zu Ende gebracht; Einzelheiten stehen im Protokoll.";
 
 void require(bool holds) {
   if (!holds) std::abort();
@@ -37,7 +39,8 @@ void check(std::string_view input) {
       runtime::with_timeout(std::chrono::milliseconds(500), router->answer(request)));
   if (response) {
     const auto body = response->body.bytes();
-    require(!body.contains("Das wurde nicht zu Ende gebracht"));
+    // The answer to a request whose handler threw; other answers may echo its words.
+    require(response->status != 500 || !body.contains(kUnfinished));
     if (server::http::find_header(response->headers, "Content-Type") == "application/json") {
       require(json::parse(body).has_value());
     }
