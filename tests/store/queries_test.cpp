@@ -187,8 +187,6 @@ TEST_F(Queries, FlagsAndAreasAreReplacedWhole) {
   town.call(set_compset, Texts{"booking:9"});
   const auto named = [](const char* name) { return testing::Field(&model::Hotel::name, name); };
   EXPECT_THAT(town.call(list_hotels), ElementsAre(named("Zeta"), named("alpha"), named("Beta")));
-  EXPECT_THAT(town.call(list_hotels_for_display),
-              ElementsAre(named("Zeta"), named("Beta"), named("alpha")));
   EXPECT_EQ(town.call(kv_get, kSubjectHotelKey), "booking:3,booking:9");
 
   const model::TownArea centre{7, "c", 1, "Centre", "Mitte", 40, 48.2, 16.4};

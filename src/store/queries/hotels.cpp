@@ -42,21 +42,13 @@ constexpr std::string_view kKeepArea = R"(
 constexpr std::string_view kLinkHouses =
     "UPDATE hotel SET area = ?1 WHERE area_name = ?2 AND area IS NOT ?1";
 
-Result<std::vector<model::Hotel>> hotels_by(Connection& db, std::string_view order) {
-  const auto sql =
-      fmt::format("{}ORDER BY is_subject DESC, is_compset DESC, {}", kSelectHotels, order);
-  return Select{sql, "preparing hotel list", "listing hotels", "reading hotel rows"}
-      .all<model::Hotel>(db);
-}
-
 }  // namespace
 
 Result<std::vector<model::Hotel>> list_hotels(Connection& db) {
-  return hotels_by(db, "name COLLATE NOCASE");
-}
-
-Result<std::vector<model::Hotel>> list_hotels_for_display(Connection& db) {
-  return hotels_by(db, "name, id");
+  const auto sql = fmt::format("{}ORDER BY is_subject DESC, is_compset DESC, name COLLATE NOCASE",
+                               kSelectHotels);
+  return Select{sql, "preparing hotel list", "listing hotels", "reading hotel rows"}
+      .all<model::Hotel>(db);
 }
 
 Result<std::optional<model::Hotel>> hotel_by_key(Connection& db, std::string_view key) {

@@ -15,8 +15,6 @@ namespace belvora::store::queries {
 
 /// Own houses first, then the comparison set, then the rest; each group by name, case aside.
 Result<std::vector<model::Hotel>> list_hotels(sqlite::Connection& db);
-/// The same groups, with the names in byte order, as the interface lists them.
-Result<std::vector<model::Hotel>> list_hotels_for_display(sqlite::Connection& db);
 
 /// Blanks around `key` do not count.
 Result<std::optional<model::Hotel>> hotel_by_key(sqlite::Connection& db, std::string_view key);
