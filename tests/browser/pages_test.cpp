@@ -54,7 +54,10 @@ class Pages : public testing::TestWithParam<config::BrowserEngine> {
   Browser launch(ProfileName name = {"market"}) {
     return runtime.block_on(browsers.launch(std::move(name)));
   }
-  cdp::Tab open(const Browser& browser) { return must(runtime.block_on(cdp::open_tab(browser))); }
+  /// A cold browser may take longer to start than the program waits for it, on a busy machine.
+  cdp::Tab open(const Browser& browser) {
+    return must(runtime.block_on(cdp::open_tab(browser, kLong)));
+  }
   Result<> go(const cdp::Tab& tab, std::string_view path, runtime::Duration limit = kLong) {
     return runtime.block_on(cdp::navigate(tab, site.url(path), limit));
   }
@@ -192,7 +195,7 @@ TEST_P(KilledProgramDeathTest, LeavesNoBrowserBehind) {
     runtime::Runtime runtime;
     const auto choice = runtime.block_on(launcher.choose({.engine = GetParam()}, {"market"}));
     const Browser browser = must(runtime.block_on(launcher.launch(choice.value())));
-    must(runtime.block_on(cdp::open_tab(browser)));
+    must(runtime.block_on(cdp::open_tab(browser, kLong)));
     if (!nothing_runs_in(data.path())) std::raise(SIGKILL);
   };
   EXPECT_EXIT(open_a_page_and_die(), testing::KilledBySignal(SIGKILL), "");

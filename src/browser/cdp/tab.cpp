@@ -12,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using Deadline = std::chrono::steady_clock::time_point;
 
-constexpr auto kOpenTimeout = 20s;
 constexpr auto kCloseTimeout = 5s;
 
 // clang-format off
@@ -35,18 +34,18 @@ Task<Result<json::Value>> close_target(const Tab& tab) {
 }
 
 /// Gives `tab`, which has its target, a session.
-Task<Result<>> attach(Tab& tab) {
+Task<Result<>> attach(Tab& tab, runtime::Duration timeout) {
   const json::Value attachment{{"targetId", tab.target_id}, {"flatten", true}};
-  const auto attached = BV_CO_TRY(
-      co_await tab.connection->send({}, "Target.attachToTarget", attachment, kOpenTimeout));
+  const auto attached =
+      BV_CO_TRY(co_await tab.connection->send({}, "Target.attachToTarget", attachment, timeout));
   const auto session_id = text_of(attached, "sessionId");
   if (!session_id) co_return fail("Target.attachToTarget returned no sessionId");
   tab.session_id = *session_id;
 
   const json::Value buffers{{"maxTotalBufferSize", 24 << 20}, {"maxResourceBufferSize", 8 << 20}};
-  BV_CO_TRY(co_await tab_call(tab, "Page.enable", json::Value::object(), kOpenTimeout));
-  BV_CO_TRY(co_await tab_call(tab, "Runtime.enable", json::Value::object(), kOpenTimeout));
-  BV_CO_TRY(co_await tab_call(tab, "Network.enable", buffers, kOpenTimeout));
+  BV_CO_TRY(co_await tab_call(tab, "Page.enable", json::Value::object(), timeout));
+  BV_CO_TRY(co_await tab_call(tab, "Runtime.enable", json::Value::object(), timeout));
+  BV_CO_TRY(co_await tab_call(tab, "Network.enable", buffers, timeout));
   co_return Result<>();
 }
 
@@ -135,16 +134,16 @@ std::string describe_exception(const json::Value& details) {
 
 }  // namespace
 
-Task<Result<Tab>> open_tab(const Browser& browser) {
+Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout) {
   Tab tab{.connection = browser.connection()};
   const json::Value blank{{"url", "about:blank"}};
   const auto created =
-      BV_CO_TRY(co_await tab.connection->send({}, "Target.createTarget", blank, kOpenTimeout));
+      BV_CO_TRY(co_await tab.connection->send({}, "Target.createTarget", blank, timeout));
   const auto target_id = text_of(created, "targetId");
   if (!target_id) co_return fail("Target.createTarget returned no targetId");
   tab.target_id = *target_id;
 
-  if (const auto attached = co_await attach(tab); !attached) {
+  if (const auto attached = co_await attach(tab, timeout); !attached) {
     std::ignore = co_await close_target(tab);
     co_return fail(attached.error());
   }

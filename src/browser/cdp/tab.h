@@ -20,9 +20,13 @@ struct Tab {
   std::shared_ptr<Connection> connection;
 };
 
+/// How long each of the commands that open a tab may take. The first tab of a hidden view also
+/// waits for its browser to start.
+inline constexpr runtime::Duration kOpenTimeout = std::chrono::seconds(20);
+
 /// A blank page with the page, runtime and network domains enabled. A failure leaves no page
 /// behind.
-Task<Result<Tab>> open_tab(const Browser& browser);
+Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout = kOpenTimeout);
 
 /// Loads `url` and waits for the page's own load, all within `timeout`. A page that is still
 /// loading by then counts as a success; an error page, a lost tab and a lost connection do not.
