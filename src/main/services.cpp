@@ -47,7 +47,7 @@ Services::Services(const Launch& launch, const util::Clock& time, store::Store& 
       calendar{store, clock, launch.deployment.openholidays_url, launch.deployment.nager_url},
       hotel_system(browsers, clock),
       transfers({store, clock, launch.sealer, hotel_system,
-                 [this](const config::Config&) { return engine.reprice_latest(settings); }},
+                 [this] { return engine.reprice_latest(settings); }},
                 {runtime, signals, settings, [this] { recompute_status(); }}),
       collect{.clock = clock,
               .computer = computer,

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "config/config.h"
 #include "util/clock.h"
 #include "util/result.h"
 
@@ -23,8 +22,9 @@ struct Context {
   const util::Clock& clock;
   const secret::Sealer& sealer;
   Adapter& adapter;
-  /// Runs the pricing pass on the latest snapshot (`engine::reprice_latest`). It may block.
-  std::function<Result<>(const config::Config&)> reprice;
+  /// Runs the pricing pass on the latest snapshot with the settings in effect
+  /// (`engine::reprice_latest`). It may block.
+  std::function<Result<>()> reprice;
 };
 
 }  // namespace belvora::pms

@@ -152,7 +152,7 @@ class Run {
 
   Task<> reprice(std::string_view failed) {
     const auto pass =
-        co_await runtime::catching(runtime::blocking([&] { return context_.reprice(config_); }));
+        co_await runtime::catching(runtime::blocking([&] { return context_.reprice(); }));
     if (!pass) {
       report_.notes.push_back("Neu bewerten abgebrochen — " + pass.error().text);
     } else if (!*pass) {

@@ -98,7 +98,7 @@ TEST_F(Transferring, AStopLetsTheHouseUnderWayFinishAndDropsTheRest) {
 }
 
 TEST_F(Transferring, AFailedOrCrashedPricingPassIsANote) {
-  desk.context.reprice = [&](const config::Config&) -> Result<> {
+  desk.context.reprice = [&]() -> Result<> {
     if (desk.passes++ == 0) return fail("no market");
     throw std::logic_error("bug");
   };

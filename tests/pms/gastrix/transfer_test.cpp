@@ -89,7 +89,7 @@ TEST_P(ThreeHotels, StayAsTheyAreAfterADryRunTooManyChangesAndAStop) {
             "900 Preise wären zu ändern, erlaubt sind 899; nichts wurde geschrieben");
 
   config.pms.max_nights_per_run = 900;
-  desk.context.reprice = [&](const config::Config&) {
+  desk.context.reprice = [&] {
     desk.signals.stop.ask();
     return Result<>();
   };

@@ -21,9 +21,9 @@ CollectingComputer::CollectingComputer(const std::filesystem::path& folder, cons
           {*store, settings, town, signals, platform, clock, name, {.confirmation = 60s}},
           folder / "config.toml")),
       launcher(must(browser::Launcher::start(folder, quick_start()))),
-      transfers({*store, clock, sealer, hotel_system,
-                 [this](const config::Config& config) { return engine.reprice_latest(config); }},
-                {runtime, signals, settings, [] {}}),
+      transfers(
+          {*store, clock, sealer, hotel_system, [this] { return engine.reprice_latest(settings); }},
+          {runtime, signals, settings, [] {}}),
       context{.clock = clock,
               .computer = computer,
               .store = *store,

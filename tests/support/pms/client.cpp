@@ -53,7 +53,7 @@ void Client::set_links(const std::vector<pms::link::Link>& links) {
 TransferDesk::TransferDesk(Client& of, pms::Adapter& adapter, runtime::Duration hand_price_patience)
     : client(of),
       context{client.town.store(), client.clock, client.sealer, adapter,
-              [this](const config::Config&) {
+              [this] {
                 ++passes;
                 return Result<>();
               }},

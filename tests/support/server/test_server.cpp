@@ -20,7 +20,7 @@ TestServer::TestServer(const ServerOptions& options)
       calendar{store(), clock, options.holidays_url, options.holidays_url},
       launcher(must(browser::Launcher::start(data_dir.root, quick_start()))),
       transfers({store(), clock, sealer, hotel_system,
-                 [this](const config::Config& config) { return engine.reprice_latest(config); }},
+                 [this] { return engine.reprice_latest(settings); }},
                 {runtime, signals, settings, [this] { recompute_status(); }}),
       collect{
           .clock = clock,
