@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/config.h"
 #include "pms/context.h"
 #include "pms/report.h"
 #include "runtime/task.h"

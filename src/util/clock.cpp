@@ -21,8 +21,7 @@ CivilTime at_offset(UtcTime time, chrono::hours offset) {
   return {.date = Date::from_unix_days(day.time_since_epoch().count()),
           .hour = static_cast<int>(clock.hours().count()),
           .minute = static_cast<int>(clock.minutes().count()),
-          .second = static_cast<int>(clock.seconds().count()),
-          .utc_offset = offset};
+          .second = static_cast<int>(clock.seconds().count())};
 }
 
 /// The HH:MM that `text` is, as a span.

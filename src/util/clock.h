@@ -21,7 +21,6 @@ struct CivilTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
-  std::chrono::hours utc_offset{0};
 };
 
 CivilTime in_utc(UtcTime time);

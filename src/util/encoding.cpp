@@ -28,12 +28,6 @@ std::optional<std::string> from_hex(std::string_view text) {
   return bytes;
 }
 
-std::string to_base64url(std::string_view bytes) {
-  std::string text(sodium_base64_encoded_len(bytes.size(), kBase64Url) - 1, '\0');
-  sodium_bin2base64(text.data(), text.size() + 1, unsigned_data(bytes), bytes.size(), kBase64Url);
-  return text;
-}
-
 std::optional<std::string> from_base64url(std::string_view text) {
   if (text.empty()) return "";
   // Some versions of libsodium take bytes beyond ASCII for digits.

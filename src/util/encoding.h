@@ -20,9 +20,8 @@ std::string to_hex(std::string_view bytes);
 /// Accepts either case and white space at the ends; none for an empty text.
 std::optional<std::string> from_hex(std::string_view text);
 
-/// The URL alphabet of RFC 4648, without padding.
-std::string to_base64url(std::string_view bytes);
-/// Refuses padding, white space and spare bits that are not zero.
+/// The URL alphabet of RFC 4648, without padding. Refuses padding, white space and spare bits that
+/// are not zero.
 std::optional<std::string> from_base64url(std::string_view text);
 
 }  // namespace belvora::util

@@ -11,7 +11,6 @@ TEST(Encoding, HexAndBase64UrlAreStrict) {
   EXPECT_EQ(from_hex(" 0AfF "), "\x0a\xff");
   for (const char* text : {"abc", "", "0g", "0a ff "}) EXPECT_FALSE(from_hex(text)) << text;
 
-  EXPECT_EQ(to_base64url("\xfb\xff"), "-_8");
   EXPECT_EQ(from_base64url("-_8"), "\xfb\xff");
   for (const char* text : {"-_8=", "+/8", "-_9", "A", "QQ\n", "AA\xc3\xa4"}) {
     EXPECT_FALSE(from_base64url(text)) << text;
