@@ -32,7 +32,9 @@ constexpr auto kMenu = std::to_array<Item>({
     {TrayEvent::kUpdate, ""},
     {TrayEvent::kDataFolder, "Datenordner öffnen"},
     {TrayEvent::kLogFolder, "Protokolle öffnen"},
-    {TrayEvent::kAutostart, "Mit Windows starten"},
+    // The autostart entry starts the program when the user logs in; the settings page says the
+    // same.
+    {TrayEvent::kAutostart, "Beim Anmelden starten"},
     {},
     {TrayEvent::kQuit, "Belvora beenden"},
 });

@@ -112,7 +112,7 @@ TEST_F(Tray, ShowsTheStatusAndItsMenuToEveryPanelThatAppears) {
       panel.layout(),
       testing::ContainsRegex(fmt::format(
           "Seitenleiste.*Belvora öffnen.*Preise jetzt erfassen.*separator.*Version {} – nach "
-          "Updates suchen.*Datenordner öffnen.*Protokolle öffnen.*Mit Windows starten.*"
+          "Updates suchen.*Datenordner öffnen.*Protokolle öffnen.*Beim Anmelden starten.*"
           "separator.*Belvora beenden",
           kVersion)));
   const json::Value status = program.get("/api/status").json();
