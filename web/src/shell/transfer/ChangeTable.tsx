@@ -16,13 +16,24 @@ const VERDICTS: Record<Verdict, string> = {
   category_taken: "Kategorie schon vergeben",
 };
 
+/** The planned price is the one the hotel system showed when it was last read. */
+export const isUnchanged = (change: Change) => change.reference === change.to;
+
 export interface ChangeRow {
   change: Change;
   error?: string;
 }
 
-/** `sent` is the word for a change that is neither held back nor failed. */
-export function ChangeTable({ rows, sent }: { rows: ChangeRow[]; sent: string }) {
+interface ChangeTableProps {
+  rows: ChangeRow[];
+  /** The word for a change that is neither held back nor failed. */
+  sent: string;
+  /** The word for a change to the price the hotel system showed when last read; such a change
+   * is not written again. Without it, such a change counts as sent. */
+  unchanged?: string;
+}
+
+export function ChangeTable({ rows, sent, unchanged }: ChangeTableProps) {
   const [all, setAll] = useState(false);
   if (rows.length === 0) return null;
   return (
@@ -51,6 +62,8 @@ export function ChangeTable({ rows, sent }: { rows: ChangeRow[]; sent: string })
                   <span className="text-danger">{error}</span>
                 ) : change.blocked ? (
                   <Badge tone="warn">abgelehnt: {VERDICTS[change.blocked]}</Badge>
+                ) : unchanged !== undefined && isUnchanged(change) ? (
+                  <Badge>{unchanged}</Badge>
                 ) : (
                   <Badge tone="accent">{sent}</Badge>
                 )}

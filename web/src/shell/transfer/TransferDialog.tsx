@@ -19,7 +19,7 @@ import { useMutation, useQuery } from "@tanstack/react-query";
 import { CircleCheck, Send } from "lucide-react";
 import { useState } from "react";
 import { navigate } from "../navigation";
-import { ChangeTable } from "./ChangeTable";
+import { ChangeTable, isUnchanged } from "./ChangeTable";
 import { TransferSummary } from "./TransferSummary";
 
 const PAGES = [
@@ -112,15 +112,29 @@ function Preview() {
           {changes.length + blocked.length === 0 ? (
             <EmptyState icon={CircleCheck} title="Nichts zu übertragen" />
           ) : (
-            <p>
-              {counted(changes.length, "Preis wird", "Preise werden")} übertragen
-              {blocked.length > 0 && `, ${blocked.length} abgelehnt`}.
-            </p>
+            <PlanSummary changes={changes} blocked={blocked.length} />
           )}
-          <ChangeTable rows={asRows([...blocked, ...changes])} sent="wird übertragen" />
+          <ChangeTable
+            rows={asRows([...blocked, ...changes])}
+            sent="wird übertragen"
+            unchanged={UNCHANGED}
+          />
         </>
       )}
     </Loaded>
+  );
+}
+
+const UNCHANGED = "steht schon so";
+
+function PlanSummary({ changes, blocked }: { changes: Change[]; blocked: number }) {
+  const unchanged = changes.filter(isUnchanged).length;
+  return (
+    <p>
+      {counted(changes.length - unchanged, "Preis wird", "Preise werden")} übertragen
+      {unchanged > 0 && `, ${counted(unchanged, "steht", "stehen")} schon so im Hotelprogramm`}
+      {blocked > 0 && `, ${blocked} abgelehnt`}.
+    </p>
   );
 }
 
