@@ -52,6 +52,11 @@ TEST(Manual, TheInterfacesStartersPriceEveryNight) {
   expect_to_price_every_night(between(source, " `\n", "`"));
 }
 
+TEST(Manual, TheReadmesFirstRulePricesEveryNight) {
+  const auto readme = test::read_file(test::source_dir() / "README.md");
+  expect_to_price_every_night(between(readme, "```sql\n", "```"));
+}
+
 TEST(Manual, EveryCallGivesWhatItSays) {
   test::RuleTown town;
   town.populate(40, 2);
