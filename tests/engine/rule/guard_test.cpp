@@ -84,6 +84,13 @@ TEST(Guards, KeepTheClassesOnTheirLadder) {
   town.house().rooms[0].variable_cost = town.house().rooms[0].floor = 115_eur;
   EXPECT_THAT(targets(town, wanting("iif(room = 'double', NULL, 120)")),
               StartsWith("110; 115 die Preisleiter"));
+
+  // 113 % of € 988.50 is € 1,117.005, which the ladder takes up to € 1,118.
+  RuleTown dear;
+  dear.house().rooms = {{.count = 1}, {.room_class = kTriple, .count = 1}};
+  dear.houses[0].prices[{dear.today, kDouble}] = 98'850_ct;
+  EXPECT_THAT(targets(dear, wanting("iif(room = 'double', NULL, 500)")),
+              StartsWith("988.5; 1118 die Preisleiter"));
 }
 
 TEST(Guards, AvoidARivalsPrice) {
