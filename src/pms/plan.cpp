@@ -27,9 +27,12 @@ class HousePlanner {
  public:
   HousePlanner(const HotelConfig& hotel, const std::vector<Recommendation>& all, Plan& plan)
       : hotel_(hotel), key_(hotel.key()), plan_(plan) {
+    // A night that neither the rule nor a hand priced keeps whatever the hotel system holds: its
+    // recommendation only repeats the current price, which may be stale by now.
     for (const Recommendation& target : all) {
       if (target.property_key == key_ && config::is_priced(target.room_class) &&
-          target.stay_date >= plan.from && target.stay_date <= plan.to) {
+          target.basis != model::PriceBasis::kUnpriced && target.stay_date >= plan.from &&
+          target.stay_date <= plan.to) {
         targets_.push_back(&target);
       }
     }

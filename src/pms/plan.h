@@ -33,8 +33,8 @@ struct Plan {
   }
 };
 
-/// From the newest pricing pass, the prices set by hand and the stored links. Blocks, and writes
-/// nothing.
+/// From the newest pricing pass, the prices set by hand and the stored links: only nights that the
+/// rule or a hand priced get a change, a unit's included. Blocks, and writes nothing.
 Result<Plan> plan_changes(store::Store& store, const config::Config& config,
                           const util::Clock& clock);
 

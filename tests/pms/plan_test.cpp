@@ -1,5 +1,9 @@
 #include "pms/plan.h"
 
+#include <map>
+#include <random>
+
+#include "config/settle.h"
 #include "pms/accounts.h"
 #include "pms/sending.h"
 #include "support/pms/client.h"
@@ -115,6 +119,132 @@ TEST_F(Planning, APriceSetByHandMayLeaveTheBand) {
   EXPECT_THAT(lines(planned.blocked), ElementsAre("2 A dz 2000 outside_band"));
   ASSERT_THAT(lines(planned.changes), ElementsAre("3 A dz 2000"));
   EXPECT_EQ(planned.changes[0].original, 85_eur);
+}
+
+TEST_F(Planning, ANightThatNothingPricedIsNotSent) {
+  auto& hotel = add_hotel("A", "a", "pw");
+  hotel.units = {
+      {.id = "suite", .base = kDouble, .percent = 10, .plus = 0_ct, .pms_category = "SU"}};
+  set_targets(hotel, kDouble, 3, 12345_ct, [&](model::Recommendation& target) {
+    target.current_price = target.target_price;
+    if (target.stay_date == night(1)) target.basis = model::PriceBasis::kUnpriced;
+  });
+  EXPECT_THAT(lines(plan().changes),
+              ElementsAre("2 A dz 12345", "2 A suite 13600", "4 A dz 12345", "4 A suite 13600"));
+}
+
+/// Random targets, bases, current prices, bands, units and limits: every planned change is one
+/// that the judging lets through, and so is every change that a transfer would send of them.
+TEST_F(Planning, NoChangeGoesBeyondWhatTheJudgingAllows) {
+  std::mt19937_64 random(20261228);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto amount = [&]() -> Cents {
+    switch (random() % 4) {
+      case 0: return Cents(static_cast<std::int64_t>(random()));
+      case 1: return Cents(static_cast<std::int64_t>(random() % 310'000) - 5'000);
+      default: return 1_eur * static_cast<std::int64_t>(5 + random() % 300);
+    }
+  };
+  const auto maybe_amount = [&]() { return chance(70) ? std::optional(amount()) : std::nullopt; };
+  const RoomClass classes[] = {kSingle, kDouble, kTriple};
+  const model::PriceBasis bases[] = {model::PriceBasis::kRule, model::PriceBasis::kHand,
+                                     model::PriceBasis::kUnpriced};
+  const char* categories[] = {"SU", "su ", "FW", ""};
+  config.market.horizon_days = 7;
+  auto& hotel = add_hotel("A", "a", "pw");
+
+  std::size_t checked = 0;
+  for (int round = 0; round < 300; ++round) {
+    hotel.band_enforced = chance(50);
+    hotel.rooms.clear();
+    for (const RoomClass room_class : classes) {
+      if (chance(80)) {
+        hotel.rooms.push_back({.room_class = room_class,
+                               .count = static_cast<std::int64_t>(random() % 3),
+                               .floor = amount(),
+                               .ceiling = amount()});
+      }
+    }
+    hotel.units.clear();
+    for (int unit = static_cast<int>(random() % 3); unit > 0; --unit) {
+      hotel.units.push_back({.id = fmt::format("u{}", unit),
+                             .count = static_cast<std::int64_t>(random() % 2),
+                             .base = classes[random() % 3],
+                             .percent = static_cast<std::int32_t>(random() % 200) - 50,
+                             .plus = Cents(static_cast<std::int64_t>(random() % 4'000) - 2'000),
+                             .floor = chance(30) ? amount() : 0_ct,
+                             .ceiling = chance(30) ? amount() : 0_ct,
+                             .pms_category = categories[random() % 4]});
+    }
+    config.pms.respect_band = chance(70);
+    const double ratios[] = {0, 0.1, 0.25, 1, static_cast<double>(random() % 1000) / 100};
+    config.pms.max_change_ratio = ratios[random() % 5];
+    config::settle_config(config);
+
+    std::map<std::pair<Date, RoomClass>, model::Recommendation> targets;
+    for (const RoomClass room_class : classes) {
+      set_targets(hotel, room_class, 8, 0_ct, [&](model::Recommendation& target) {
+        target.basis = bases[random() % 3];
+        target.current_price = maybe_amount();
+        target.target_price = target.basis == model::PriceBasis::kUnpriced && target.current_price
+                                  ? *target.current_price
+                                  : amount();
+        if (target.basis == model::PriceBasis::kHand) target.rule_price = maybe_amount();
+        targets[{target.stay_date, room_class}] = target;
+      });
+    }
+    std::vector<model::ManualPrice> hand_prices;
+    for (const auto& unit : hotel.units) {
+      if (chance(50)) {
+        hand_prices.push_back(
+            {.house = "a", .date = night(1).text(), .room = unit.id, .price = amount()});
+      }
+    }
+    set_hand_prices(hand_prices);
+
+    Grid grid;
+    for (const auto& [key, target] : targets) {
+      if (chance(70)) grid.cells.push_back({key.first, {}, amount(), key.second});
+    }
+
+    const auto may_go = [&](const Change& change, std::optional<Cents> current) {
+      const bool plausible = change.to >= 10_eur && change.to <= 2'000_eur;
+      if (change.unit || change.by_hand || !plausible) return plausible;
+      const Cents floor = hotel.floor_of(change.room_class);
+      const Cents ceiling = hotel.ceiling_of(change.room_class);
+      if (config.pms.respect_band && hotel.band_enforced &&
+          ((floor > 0_ct && change.to < floor) || (ceiling > 0_ct && change.to > ceiling))) {
+        return false;
+      }
+      return !(config.pms.max_change_ratio > 0 && current && *current > 0_ct &&
+               abs(change.to - *current).as_double() / current->as_double() >
+                   config.pms.max_change_ratio);
+    };
+
+    const Plan planned = plan();
+    for (const std::vector<Change>* list : {&planned.changes, &planned.blocked}) {
+      for (const Change& change : *list) {
+        SCOPED_TRACE(fmt::format("round {}: {} {} to {}", round, change.date.text(),
+                                 change.unit ? change.unit->id : change.class_text(),
+                                 change.to.value));
+        const model::Recommendation& target = targets.at({change.date, change.room_class});
+        EXPECT_NE(target.basis, model::PriceBasis::kUnpriced);
+        if (!change.unit) EXPECT_EQ(change.by_hand, target.basis == model::PriceBasis::kHand);
+        if (change.blocked == Verdict::kCategoryTaken) {
+          EXPECT_TRUE(change.unit);
+        } else {
+          EXPECT_EQ(may_go(change, change.reference), !change.blocked);
+        }
+        if (change.blocked) continue;
+
+        const Change sent = ready_to_send(change, grid, hotel, config.pms);
+        EXPECT_EQ(sent.to.value % 100, 0);
+        EXPECT_EQ(may_go(sent, sent.reference ? sent.reference : sent.from), !sent.blocked);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1'000U);
 }
 
 TEST_F(Planning, AStoredLinkCountsForMoreThanTheLogin) {

@@ -1,6 +1,12 @@
 #include "engine/rule/guard/guard.h"
 
+#include <map>
+#include <random>
+
+#include "config/settle.h"
+#include "engine/rule/price/nights.h"
 #include "support/rule/rule_town.h"
+#include "util/lookup.h"
 #include "util/text.h"
 
 namespace belvora::engine::rule {
@@ -84,6 +90,13 @@ TEST(Guards, KeepTheClassesOnTheirLadder) {
   town.house().rooms[0].variable_cost = town.house().rooms[0].floor = 115_eur;
   EXPECT_THAT(targets(town, wanting("iif(room = 'double', NULL, 120)")),
               StartsWith("110; 115 die Preisleiter"));
+
+  // 113 % of € 988.50 is € 1,117.005, which the ladder takes up to € 1,118.
+  RuleTown dear;
+  dear.house().rooms = {{.count = 1}, {.room_class = kTriple, .count = 1}};
+  dear.houses[0].prices[{dear.today, kDouble}] = 98'850_ct;
+  EXPECT_THAT(targets(dear, wanting("iif(room = 'double', NULL, 500)")),
+              StartsWith("988.5; 1118 die Preisleiter"));
 }
 
 TEST(Guards, AvoidARivalsPrice) {
@@ -97,6 +110,105 @@ TEST(Guards, AvoidARivalsPrice) {
   EXPECT_EQ(targets(town, wanting("200")), "109 Ihr Höchstpreis");
   town.house().rooms[0].floor = 110_eur;
   EXPECT_EQ(targets(town, wanting("112")), "112");
+}
+
+/// Random rooms, bands, step limits, switches, current prices, rivals and answers, NULL, text,
+/// negative, fractional and huge ones among them: every target is in whole euros within the class's
+/// bounds, the classes keep their order, a moved price names the guard that moved it, and a night
+/// without a usable price keeps its current one.
+TEST(Guards, NoAnswerAndNoSettingsLeaveTheBounds) {
+  std::mt19937_64 random(20261228);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto amount = [&]() -> Cents {
+    if (chance(20)) return Cents(static_cast<std::int64_t>(random() % 2'000'000));
+    return 1_eur * static_cast<std::int64_t>(random() % 400);
+  };
+  const std::string answers[] = {"NULL",    "0",     "-5",    "0.49",      "0.5",      "89.5",
+                                 "'89,50'", "'abc'", "1e300", "9999999.4", "10000000", "x'3839'"};
+  const auto answer = [&]() {
+    if (chance(40)) return answers[random() % std::size(answers)];
+    return fmt::format("{}.{:02}", random() % 2'500, random() % 100);
+  };
+  const char* headers[] = {
+      "", "-- @ladder off", "-- @unique off", "-- @step off", "-- @step 25", "-- @step 1,5"};
+
+  std::int64_t held = 0;
+  for (int round = 0; round < 300; ++round) {
+    RuleTown town;
+    town.nights = {town.today, town.today + 1};
+    town.house().band_enforced = chance(50);
+    town.house().rooms.clear();
+    for (const RoomClass room : {kSingle, kDouble, kTriple}) {
+      if (!chance(70)) continue;
+      town.house().rooms.push_back({.room_class = room,
+                                    .count = 1,
+                                    .floor = amount(),
+                                    .ceiling = amount(),
+                                    .variable_cost = amount(),
+                                    .ladder_pct = static_cast<std::uint16_t>(random() % 320)});
+      for (const Date night : town.nights) {
+        if (chance(70)) town.houses[0].prices[{night, room}] = amount() + 1_ct * (random() % 100);
+      }
+    }
+    town.settings.pricing.max_move = amount();
+    config::settle_config(town.settings);
+    for (int rival = static_cast<int>(random() % 20); rival > 0; --rival) {
+      town.add_rival(1_eur * static_cast<std::int64_t>(50 + random() % 200));
+    }
+    const std::string header = headers[random() % std::size(headers)];
+    const std::string rule = wanting(fmt::format("CASE room WHEN 'single' THEN {} WHEN 'double' "
+                                                 "THEN {} ELSE {} END",
+                                                 answer(), answer(), answer()),
+                                     header);
+    SCOPED_TRACE(fmt::format("round {}: {}", round, rule));
+    const auto [cards, result] = town.price(rule);
+    const config::HotelConfig& house = town.house();
+    EXPECT_EQ(result.priced + result.unpriced,
+              std::ssize(town.nights) * std::ssize(price::offered_classes(house)));
+    held += result.held;
+
+    std::map<std::pair<Date, RoomClass>, Cents> targets;
+    for (const auto& card : cards) {
+      SCOPED_TRACE(fmt::format("{} {}", card.stay_date.text(), util::word_of(card.room_class)));
+      // The double room is the reference of the ladder also at its current price.
+      if (card.basis != model::PriceBasis::kUnpriced || card.room_class == kDouble) {
+        targets[{card.stay_date, card.room_class}] = card.target_price;
+      }
+      const auto& standing = *card.standing;
+      if (card.basis == model::PriceBasis::kUnpriced) {
+        EXPECT_EQ(card.target_price, card.current_price);
+        EXPECT_THAT(card.reasons, ElementsAre(testing::HasSubstr(" bleibt.")));
+        continue;
+      }
+      const auto bounds = guard::price_bounds(house, card.room_class).in_whole_euros();
+      EXPECT_EQ(card.target_price.value % 100, 0);
+      EXPECT_GE(card.target_price, std::max(bounds.floor, 10_eur));
+      EXPECT_LE(card.target_price, std::min(bounds.ceiling, 2'000_eur));
+      ASSERT_TRUE(standing.goal);
+      if (card.target_price == *standing.goal) {
+        EXPECT_THAT(card.reasons.at(0), testing::Not(testing::HasSubstr("gehalten")));
+      } else {
+        ASSERT_TRUE(standing.limit);
+        EXPECT_THAT(card.reasons.at(0), testing::HasSubstr("gehalten durch " + *standing.limit));
+      }
+    }
+
+    const auto reference = price::reference_class(house);
+    if (header == "-- @ladder off" || reference != kDouble) continue;
+    for (const Date night : town.nights) {
+      const auto ladder = util::value_in(targets, std::pair{night, kDouble});
+      if (!ladder || *ladder < 2_eur) continue;
+      if (const auto single = util::value_in(targets, std::pair{night, kSingle})) {
+        const auto bounds = guard::price_bounds(house, kSingle).in_whole_euros();
+        EXPECT_LE(*single, std::max(*ladder - 1_eur, bounds.floor));
+      }
+      if (const auto triple = util::value_in(targets, std::pair{night, kTriple})) {
+        const auto bounds = guard::price_bounds(house, kTriple).in_whole_euros();
+        EXPECT_GE(*triple, std::min(*ladder + 1_eur, bounds.ceiling));
+      }
+    }
+  }
+  EXPECT_GT(held, 300);
 }
 
 TEST(Card, JudgesTheMove) {

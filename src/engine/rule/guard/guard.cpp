@@ -1,6 +1,7 @@
 #include "engine/rule/guard/guard.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/rule/price/nights.h"
 
@@ -20,6 +21,16 @@ Cents euros_down(Cents amount) {
 
 Cents euros_up(Cents amount) {
   return euros_down(amount + 99_ct);
+}
+
+/// `percent` of `amount`, rounded half away from zero. Exact: in floating point 113 % of
+/// € 988.50 falls a hair short of its half cent.
+Cents percent_of(Cents amount, int percent) {
+  const __int128 product = static_cast<__int128>(amount.value) * percent;
+  const __int128 rounded = (product + (product < 0 ? -50 : 50)) / 100;
+  using Limits = std::numeric_limits<std::int64_t>;
+  return Cents(
+      static_cast<std::int64_t>(std::clamp<__int128>(rounded, Limits::min(), Limits::max())));
 }
 
 /// Moves the price into `bounds`, and says whether that changed it.
@@ -52,7 +63,7 @@ PriceBounds hold_on_ladder(const GuardInputs& night, PriceBounds band, Guarded& 
   if (!reference || reference == night.room || !night.reference_price) return band;
   const Cents reference_price = *night.reference_price;
   const int stage = ladder_stage(night.house, night.room, *reference);
-  const Cents staged = reference_price.scaled(stage / 100.0);
+  const Cents staged = percent_of(reference_price, stage);
   const bool is_larger = guests_of_class(night.room) > guests_of_class(*reference);
   if (is_larger) {
     const Cents least = euros_up(std::max(staged, reference_price + 1_eur));
