@@ -17,11 +17,7 @@ function dice(seed) {
 }
 
 test("a program killed at any moment keeps what it acknowledged, and catches up", async (t) => {
-  const { sandbox, computer } = await world.startWorld(t);
-  const program = await computer("Rezeption");
-  await setUpHotels(program, sandbox, world.NIGHTS);
-  await sync(program);
-  const nights = Object.keys(await world.targets(program, "uferblick"));
+  const { sandbox, program, nights } = await world.syncedReception(t);
   const roll = dice(20261226);
   const acknowledged = { rooms: 12, price: undefined };
 
@@ -46,17 +42,11 @@ test("a program killed at any moment keeps what it acknowledged, and catches up"
     await sleep(roll() * LONGEST_LIFE_MS);
     assert.equal(await program.stop("SIGKILL"), "SIGKILL");
     await busy;
-    await waitFor("the browsers to end", () => world.browsersOf(program).length === 0);
-
-    await program.start();
-    assert.equal(world.integrityOf(program), "ok");
+    await world.startAgain(program);
     // Both only ever rise, and a change that was not acknowledged may have been kept.
     const { hotels } = await program.get("/api/config");
     assert.ok(hotels[1].rooms[1].count >= acknowledged.rooms);
-    await waitFor("the hand price to be the target", async () => {
-      const target = (await world.targets(program, "uferblick"))[nights[2]];
-      return acknowledged.price === undefined || target >= acknowledged.price;
-    });
+    if (acknowledged.price) await world.waitForTarget(program, nights[2], acknowledged.price);
   }
   await sync(program);
   await world.assertHotelSystemHasTheTargets(program, sandbox);

@@ -90,15 +90,10 @@ test(
 
     rmSync(filler);
     assert.equal(await program.stop("SIGKILL"), "SIGKILL");
-    await waitFor("the browsers to end", () => world.browsersOf(program).length === 0);
-    await program.start();
-    assert.equal(world.integrityOf(program), "ok");
+    await world.startAgain(program);
     const { hotels } = await program.get("/api/config");
     assert.equal(hotels[1].rooms[1].count, acknowledged.rooms ?? 12);
-    if (acknowledged.price) {
-      const target = async () => (await world.targets(program, "uferblick"))[nights[2]];
-      await waitFor("the hand price to be the target", async () => (await target()) >= 11300);
-    }
+    if (acknowledged.price) await world.waitForTarget(program, nights[2], acknowledged.price);
     await sync(program);
     await world.assertHotelSystemHasTheTargets(program, sandbox);
     await world.quit(program);

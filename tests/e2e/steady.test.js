@@ -3,7 +3,6 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { setUpHotels } from "../../scripts/demo/hotels.js";
 import { sync } from "../../scripts/demo/sync.js";
 import * as world from "./world.js";
 
@@ -31,11 +30,7 @@ function footprint(program) {
 }
 
 test("syncs in a row grow neither memory, descriptors nor the database", async (t) => {
-  const { sandbox, computer } = await world.startWorld(t);
-  const program = await computer("Rezeption");
-  await setUpHotels(program, sandbox, world.NIGHTS);
-  await sync(program);
-  const nights = Object.keys(await world.targets(program, "uferblick"));
+  const { sandbox, program, nights } = await world.syncedReception(t);
 
   const seen = [];
   for (let round = 0; round < SYNCS; round++) {

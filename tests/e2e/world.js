@@ -5,7 +5,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { startSandbox } from "../../sandbox/index.js";
-import { Program } from "../../scripts/demo/program.js";
+import { setUpHotels } from "../../scripts/demo/hotels.js";
+import { Program, waitFor } from "../../scripts/demo/program.js";
+import { sync } from "../../scripts/demo/sync.js";
 
 export const NIGHTS = 10;
 
@@ -29,6 +31,29 @@ export async function startWorld(t) {
     return programs.at(-1).start();
   }
   return { sandbox, computer };
+}
+
+/** The reception's computer with both hotels, synced once, and the nights it prices. */
+export async function syncedReception(t) {
+  const { sandbox, computer } = await startWorld(t);
+  const program = await computer("Rezeption");
+  await setUpHotels(program, sandbox, NIGHTS);
+  await sync(program);
+  return { sandbox, program, nights: Object.keys(await targets(program, "uferblick")) };
+}
+
+/** Starts a killed program again once its browsers have ended, and checks its database. */
+export async function startAgain(program) {
+  await waitFor("the browsers to end", () => browsersOf(program).length === 0);
+  await program.start();
+  assert.equal(integrityOf(program), "ok");
+}
+
+/** Waits until Uferblick's double room costs at least `price` on `night`. */
+export function waitForTarget(program, night, price) {
+  return waitFor("the hand price to be the target", async () => {
+    return (await targets(program, "uferblick"))[night] >= price;
+  });
 }
 
 /** The program's target prices for the double room of `house`, by night. */
