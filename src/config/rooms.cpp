@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "util/numbers.h"
+
 namespace belvora::config {
 namespace {
 
@@ -40,11 +42,7 @@ const KindDefaults& defaults_of(UnitKind kind) {
 }
 
 using Wide = __int128;
-
-/// Rounded half away from zero.
-constexpr Wide hundredth_of(Wide value) {
-  return (value + (value < 0 ? -50 : 50)) / 100;
-}
+using util::hundredth_of;
 
 }  // namespace
 

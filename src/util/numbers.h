@@ -53,6 +53,11 @@ constexpr std::int64_t saturating_mul(std::int64_t a, std::int64_t b) {
   return (a < 0) != (b < 0) ? Limits::min() : Limits::max();
 }
 
+/// A hundredth of `value`, rounded half away from zero; exact where a double is not.
+constexpr __int128 hundredth_of(__int128 value) {
+  return (value + (value < 0 ? -50 : 50)) / 100;
+}
+
 /// The whole of `text` as a decimal number that fits `T` (an integer type or double), with an
 /// optional sign and no blanks.
 template <typename T>

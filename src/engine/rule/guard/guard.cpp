@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/rule/price/nights.h"
+#include "util/numbers.h"
 
 namespace belvora::engine::rule::guard {
 namespace {
@@ -26,11 +27,10 @@ Cents euros_up(Cents amount) {
 /// `percent` of `amount`, rounded half away from zero. Exact: in floating point 113 % of
 /// € 988.50 falls a hair short of its half cent.
 Cents percent_of(Cents amount, int percent) {
-  const __int128 product = static_cast<__int128>(amount.value) * percent;
-  const __int128 rounded = (product + (product < 0 ? -50 : 50)) / 100;
   using Limits = std::numeric_limits<std::int64_t>;
+  const __int128 exact = util::hundredth_of(static_cast<__int128>(amount.value) * percent);
   return Cents(
-      static_cast<std::int64_t>(std::clamp<__int128>(rounded, Limits::min(), Limits::max())));
+      static_cast<std::int64_t>(std::clamp<__int128>(exact, Limits::min(), Limits::max())));
 }
 
 /// Moves the price into `bounds`, and says whether that changed it.
