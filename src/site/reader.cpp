@@ -139,10 +139,8 @@ Task<Result<>> Reader::start_browser() {
 }
 
 Task<Result<Reader::Lane>> Reader::open_lane() {
-  auto opened = co_await cdp::open_tab(*browser_);
-  // The first tab also waits for the browser's cold start, which can outlast the command.
-  if (!opened && lanes_.empty()) opened = co_await cdp::open_tab(*browser_);
-  auto tab = BV_CO_TRY(std::move(opened));
+  auto tab = BV_CO_TRY(lanes_.empty() ? co_await cdp::open_first_tab(*browser_)
+                                      : co_await cdp::open_tab(*browser_));
   if (auto entered = co_await enter_search_page(tab, setup_); !entered) {
     co_await cdp::close_tab(std::move(tab));
     co_return fail(std::move(entered).error());

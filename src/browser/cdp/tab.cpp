@@ -150,6 +150,12 @@ Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout) {
   co_return tab;
 }
 
+Task<Result<Tab>> open_first_tab(const Browser& browser) {
+  auto opened = co_await open_tab(browser);
+  if (!opened) opened = co_await open_tab(browser);
+  co_return opened;
+}
+
 Task<Result<>> navigate(const Tab& tab, std::string url, runtime::Duration timeout) {
   if (timeout <= runtime::Duration::zero()) {
     co_return fail("navigate called with an already expired timeout");

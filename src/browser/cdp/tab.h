@@ -28,6 +28,11 @@ inline constexpr runtime::Duration kOpenTimeout = std::chrono::seconds(20);
 /// started may need longer on a busy machine.
 Task<Result<Tab>> open_tab(const Browser& browser, runtime::Duration timeout = kOpenTimeout);
 
+/// `open_tab` for the first page of a browser that has just started, tried a second time when the
+/// first fails: it also waits for the browser's cold start, which can outlast the command. A page
+/// that the first try opened after all closes with the browser.
+Task<Result<Tab>> open_first_tab(const Browser& browser);
+
 /// Loads `url` and waits for the page's own load, all within `timeout`. A page that is still
 /// loading by then counts as a success; an error page, a lost tab and a lost connection do not.
 Task<Result<>> navigate(const Tab& tab, std::string url, runtime::Duration timeout);

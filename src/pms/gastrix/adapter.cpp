@@ -41,11 +41,7 @@ Task<Result<Site>> GastrixAdapter::open_session(const config::Config& config,
   auto browser = BV_CO_TRY(co_await launcher_.launch(*choice), "{}",
                            choice->exe ? "starting a browser for the hotel system"
                                        : "opening the hotel system on the WebView2 runtime");
-  auto opened = co_await browser::cdp::open_tab(browser);
-  // The first tab also waits for the browser's cold start, which can outlast the command. A tab
-  // that the first try opened after all closes with the browser.
-  if (!opened) opened = co_await browser::cdp::open_tab(browser);
-  auto tab = BV_CO_TRY(std::move(opened), "opening a page");
+  auto tab = BV_CO_TRY(co_await browser::cdp::open_first_tab(browser), "opening a page");
 
   Site site(std::move(browser), std::move(tab), config.pms.base_url, waits_);
   if (const auto entered = co_await site.enter(credentials); !entered) {
